@@ -1,0 +1,3 @@
+#include "app/main_loop.h"
+
+int run_program(int, char**) { return 0; }
