@@ -33,6 +33,8 @@ extern uint8_t show_frame_rate;
 extern uint8_t highlight_things;
 extern uint8_t survivor_mode;
 
+// The display defaults: windowed 640 x 480 in 32-bit colour, bitmap-font text.
+void set_display_defaults();
 // First pass: fullscreen, resolution, color_depth and old_text over the display defaults.
 void read_display_settings();
 // Second pass: resets the run's counters and every option, reads the file, then starts the

@@ -69,7 +69,7 @@ bool ByteReader::read_f32(float& out) {
     return r;
 }
 bool ByteReader::read_f64(double& out) {
-    uint32_t lo, hi;
+    uint32_t lo = 0, hi = 0;
     bool r = read_u32(lo) && read_u32(hi);
     uint64_t u = (static_cast<uint64_t>(hi) << 32) | lo;
     if (!r) u = 0;

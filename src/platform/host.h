@@ -1,6 +1,7 @@
 // The game's one view of the operating system: window messages in the classic (message, wParam,
 // lParam) form, key state, the millisecond counter, message boxes, the window with its OpenGL
-// context, and the automation hooks that let tests drive a run. SDL sits behind it (host_sdl.cpp).
+// context, and the automation hooks that let tests drive a run. SDL sits behind it (host_sdl.cpp,
+// host_window.cpp, host_queue/host_events/host_keys for input, host_script for scripted runs).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ constexpr uint32_t WM_RBUTTONUP = 0x0205;
 
 constexpr uint32_t MK_LBUTTON = 0x0001;
 constexpr uint32_t MK_RBUTTON = 0x0002;
+
+// WM_ACTIVATE: low word of wParam, the high word is non-zero while the window is minimised.
+constexpr uint32_t WA_INACTIVE = 0;
+constexpr uint32_t WA_ACTIVE = 1;
 
 // Virtual-key codes.
 constexpr int VK_BACK = 8;
@@ -95,11 +100,12 @@ inline int16_t lparam_y(int32_t lparam) { return static_cast<int16_t>((static_ca
 // ---- Start and stop -------------------------------------------------------------------------
 
 // Reads the automation settings from the environment (game root, clock, box answers, input
-// script, screenshots, trace log) and starts SDL's event and timer parts. False when SDL cannot
-// start. Safe to skip in unit tests: every call below then behaves as an automated run without
-// a window.
+// script, screenshots, trace log), starts SDL's event and timer parts and turns SIGINT and
+// SIGTERM into WM_CLOSE. False when SDL cannot start. Safe to skip in unit tests: every call
+// below then behaves as an automated run without a window.
 bool host_start();
 void host_stop();
+bool host_started();
 
 // The folder that holds art/, sound/, stock/, init/ and save/: VESSMARK_ROOT when set, else the
 // folder of the program.
@@ -109,12 +115,16 @@ void set_game_root(const std::string& root);
 // ---- Messages and keys ----------------------------------------------------------------------
 
 // Removes the next pending message (one SDL event becomes at most one message). False when none.
+// Each call is one pass of the main loop for the input script.
 bool PeekMessageA(HostMessage& out);
 // Appends a message to the queue, as if the window had sent it.
 void post_message(uint32_t message, uint32_t wparam, int32_t lparam);
-// Bit 0x8000 set while the key is down; for VK_CAPITAL the low bit is set while Caps Lock is on.
-// Follows the messages already removed from the queue, not the hardware.
+// Bit 0x8000 set while the key is down; for VK_CAPITAL the low bit is set while Caps Lock is
+// toggled on or held. Follows the messages already removed from the queue, not the hardware.
 int16_t GetKeyState(int vk);
+// Empties the queue (SDL's pending events too) and forgets every key, button, script and box
+// answer (tests).
+void reset_host_input();
 
 // ---- Clock ----------------------------------------------------------------------------------
 
@@ -124,6 +134,14 @@ uint32_t GetTickCount();
 // The main loop's pacing: returns once 10 ms have passed since last_step, or at once when the
 // counter is below last_step (it wrapped).
 void wait_for_next_step(uint32_t last_step);
+// The pacing rule itself: true while the loop must still wait.
+bool is_pacing_wait_due(uint32_t now, uint32_t last_step);
+// The virtual clock stands at `now` and then moves 10 ms per pacing wait and by nothing else
+// (VESSMARK_CLOCK=virtual starts it at 100000, virtual:<ms> where asked; tests);
+// use_real_clock goes back to the monotonic clock.
+void set_virtual_clock(uint32_t now);
+void use_real_clock();
+bool virtual_clock_used();
 
 // ---- Message boxes --------------------------------------------------------------------------
 
@@ -141,25 +159,41 @@ const std::vector<RecordedBox>& recorded_boxes();
 void clear_recorded_boxes();
 // Queues the answer of the next recorded box (tests; the input script's "box" command).
 void queue_box_answer(int answer);
+void clear_box_answers();
 
 // ---- Window and OpenGL context --------------------------------------------------------------
 
 enum class HostWindowResult { ok, no_fullscreen_mode, window_failed, context_failed, activate_failed };
 
 // Opens the one window with a compatibility OpenGL context (double buffer, depth of at least 16
-// bits, swap interval 0). Fullscreen only at an exact display mode of w x h. Posts WM_ACTIVATE.
+// bits, 8/8/8 colour or 5/6/5 at 16 colour bits, swap interval 0), not resizable. Fullscreen only
+// at an exact display mode of width x height, else no_fullscreen_mode and nothing is opened.
+// Posts WM_ACTIVATE (active, not minimised). Starts SDL's video part when host_start did not.
 HostWindowResult host_open_window(const char* title, int width, int height, int colour_bits, bool fullscreen);
 void host_close_window();
 bool host_window_open();
 // Ends a frame; takes a pending screenshot from the back buffer first.
 void host_swap_window();
 
+// The back buffer of the open window as RGB bytes, rows bottom-up. False without a window.
+bool read_back_buffer(std::vector<uint8_t>& rgb, int& width, int& height);
+// Writes RGB bytes (rows bottom-up) as an uncompressed 24-bit BMP, through save_file_safely.
+bool write_bmp_rgb(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);
+// Asks for a screenshot NAME.bmp in the screenshot folder at the next swap (the script's "shot").
+void request_screenshot(const std::string& name);
+// The folder screenshots go to (VESSMARK_SHOTS); empty for none.
+void set_screenshot_folder(const std::string& folder);
+
 // ---- Automation -----------------------------------------------------------------------------
 
 // True when boxes are logged and answered instead of shown (VESSMARK_MSGBOX=log, or no host).
 bool host_automated();
-// Appends a line to the trace log (VESSMARK_LOG): dispatched messages, boxes, sound calls and
-// whatever else tests want to follow. Kept in memory as well for unit tests.
+// Appends a line to the trace log (VESSMARK_LOG): removed messages, boxes, sound calls and
+// script events. Kept in memory as well (the most recent lines) for unit tests.
 void host_trace(const std::string& line);
 const std::vector<std::string>& traced_lines();
 void clear_traced_lines();
+// Starts feeding an input script (VESSMARK_SCRIPT): one command a line, see host_script.h.
+// Lines that cannot be parsed are traced and skipped.
+void load_input_script(const std::string& text);
+bool input_script_running();

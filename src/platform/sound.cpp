@@ -1,5 +1,12 @@
-// Stand-ins until the sound code lands.
 #include "platform/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+
+#include "platform/game_files.h"
+#include "platform/host.h"
 
 const char* const song_file_names[SONG_COUNT] = {"title", "wilderness", "combat", "edit"};
 const char* const sample_file_names[SOUND_SAMPLE_COUNT] = {
@@ -8,9 +15,126 @@ const char* const sample_file_names[SOUND_SAMPLE_COUNT] = {
 uint8_t sound_enabled = 1;
 int32_t current_song = -1;
 
-void start_sound() {}
-void stop_sound() {}
-void play_song(int32_t) {}
-void play_song_for(int32_t, int32_t) {}
-void stop_songs() {}
-void play_sound(int32_t) {}
+namespace {
+
+// The songs' master volumes were set on a scale of 256; the mixer's scale is 128.
+constexpr int SONG_VOLUME[SONG_COUNT] = {64, 128, 128, 128};
+constexpr int SAMPLE_CHANNELS = 32;
+constexpr const char* SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+Mix_Music* songs[SONG_COUNT] = {};
+Mix_Chunk* samples[SOUND_SAMPLE_COUNT] = {};
+bool audio_started = false;  // the audio part of SDL was started by start_sound
+bool audio_open = false;     // the mixer has a device
+
+int32_t hold_ms = -1;
+uint32_t hold_start = 0;
+
+void trace_call(const std::string& call) { host_trace("sound " + call); }
+
+void start_music(int32_t song) {
+    Mix_HaltMusic();
+    if (songs[song]) Mix_PlayMusic(songs[song], 0);
+}
+
+}  // namespace
+
+void start_sound() {
+    if (!sound_enabled) return;
+    trace_call("start_sound");
+    current_song = -1;
+    hold_ms = -1;
+    if (audio_open) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        trace_call("no audio: " + std::string(SDL_GetError()));
+        return;
+    }
+    audio_started = true;
+    Mix_Init(MIX_INIT_MID);
+    if (game_file_exists(SOUNDFONT)) Mix_SetSoundFonts(SOUNDFONT);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        // No device: the game goes on silently.
+        trace_call("no audio: " + std::string(Mix_GetError()));
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_started = false;
+        return;
+    }
+    audio_open = true;
+    Mix_AllocateChannels(SAMPLE_CHANNELS);
+    for (int i = 0; i < SONG_COUNT; ++i) {
+        songs[i] = Mix_LoadMUS(game_path("sound", std::string(song_file_names[i]) + ".mid").c_str());
+        if (!songs[i]) trace_call(std::string("no song ") + song_file_names[i]);
+    }
+    for (int i = 0; i < SOUND_SAMPLE_COUNT; ++i) {
+        samples[i] = Mix_LoadWAV(game_path("sound", std::string(sample_file_names[i]) + ".wav").c_str());
+        if (!samples[i]) trace_call(std::string("no sample ") + sample_file_names[i]);
+    }
+}
+
+void stop_sound() {
+    if (!sound_enabled && !audio_started) return;
+    trace_call("stop_sound");
+    if (audio_open) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+        for (Mix_Music*& song : songs) {
+            if (song) Mix_FreeMusic(song);
+            song = nullptr;
+        }
+        for (Mix_Chunk*& sample : samples) {
+            if (sample) Mix_FreeChunk(sample);
+            sample = nullptr;
+        }
+        Mix_CloseAudio();
+        audio_open = false;
+    }
+    if (audio_started) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_started = false;
+    }
+    current_song = -1;
+    hold_ms = -1;
+}
+
+void play_song(int32_t song) {
+    if (!sound_enabled || song < 0 || song >= SONG_COUNT) return;
+    trace_call("play_song " + std::to_string(song));
+    if (song == current_song) return;
+    // A held song plays on until its hold has passed; the difference is taken modulo 2^32 so the
+    // hold also ends across a wrap of the counter.
+    if (hold_ms >= 0 && GetTickCount() - hold_start <= static_cast<uint32_t>(hold_ms)) return;
+    hold_ms = -1;
+    current_song = song;
+    trace_call("song " + std::to_string(song) + " volume " + std::to_string(SONG_VOLUME[song]));
+    if (!audio_open) return;
+    Mix_HaltMusic();
+    Mix_VolumeMusic(SONG_VOLUME[song]);
+    if (songs[song]) Mix_PlayMusic(songs[song], 0);
+}
+
+void play_song_for(int32_t song, int32_t hold) {
+    if (!sound_enabled || song < 0 || song >= SONG_COUNT) return;
+    trace_call("play_song_for " + std::to_string(song) + " " + std::to_string(hold));
+    if (song != current_song) {
+        current_song = song;
+        trace_call("song " + std::to_string(song));
+        if (audio_open) start_music(song);
+    }
+    hold_ms = hold < 0 ? -1 : hold;
+    hold_start = GetTickCount();
+}
+
+void stop_songs() {
+    if (!sound_enabled) return;
+    trace_call("stop_songs");
+    if (audio_open) Mix_HaltMusic();
+}
+
+void play_sound(int32_t sample) {
+    if (!sound_enabled || sample < 0 || sample >= SOUND_SAMPLE_COUNT) return;
+    trace_call("play_sound " + std::to_string(sample));
+    // Any free channel: the same sample may overlap itself.
+    if (audio_open && samples[sample]) Mix_PlayChannel(-1, samples[sample], 0);
+}

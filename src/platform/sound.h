@@ -1,5 +1,6 @@
-// Songs and sound samples: four MIDI songs, one playing at a time, and sixteen WAV samples.
-// With sound_enabled 0 every operation does nothing.
+// Songs and sound samples: four MIDI songs, one playing at a time, and sixteen WAV samples from
+// sound/, played through SDL_mixer. With sound_enabled 0 every operation does nothing; without an
+// audio device the game runs silently. Every call is traced ("sound play_song 1").
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,15 @@ extern const char* const sample_file_names[SOUND_SAMPLE_COUNT];  // "die1", … 
 extern uint8_t sound_enabled;  // the music_and_sound setting
 extern int32_t current_song;
 
+// Opens the mixer and loads the songs and samples; a missing file leaves its handle empty and
+// playing it does nothing.
 void start_sound();
+// Stops and frees everything and closes the mixer.
 void stop_sound();
+// Makes `song` the current song unless it already is or a held song's hold has not passed.
 void play_song(int32_t song);
+// Starts `song` when it is not current (keeping the volume) and holds it for hold_ms from now.
 void play_song_for(int32_t song, int32_t hold_ms);
 void stop_songs();
+// Plays a sample once on a free channel; copies overlap.
 void play_sound(int32_t sample);

@@ -1,0 +1,21 @@
+// One step of play: input routing, the choice between waiting, skipping time and advancing the
+// world one tick, the clock with its daylight, and frame skipping.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t TICKS_PER_DAY = 864000;  // a tick is a tenth of a second
+
+extern int32_t time_of_day;  // 0 to 863999
+extern int32_t day_count;
+extern int32_t tick_counter;  // 0 to 99, for work done every 10th or 100th tick
+extern int16_t frame_skip_count;  // frames still to skip before the tick draws again
+extern int16_t frames_skipped;    // the count chosen at the last drawn frame
+
+// 0 at night, rising from 05:00 to 06:00, 1 by day, falling from 18:00 to 19:00.
+float daylight_at(int32_t time);
+// The daylight level as the creatures' lighting sees it: trunc(255 x daylight).
+int32_t daylight_level(int32_t time);
+
+// One tick of MODE_GAME with the stored input; draws by itself.
+void run_game_tick(uint32_t message, int32_t wparam, int32_t lparam);

@@ -1,0 +1,65 @@
+// The names of the definition files each record editor's open file refers to: an editor open
+// fills them from the file's trailing lists, the editor's save writes them back, and after a
+// list was edited the editor reloads the kind the list names.
+#pragma once
+
+#include "platform/string_list.h"
+
+// Material editor: the colour and symbol files its materials' patterns index.
+struct MaterialEditorFileLists {
+    StringList color_files;
+    StringList symbol_files;
+};
+
+// ---- Fields, material classes, reactions, abilities ----
+
+// Field editor: the colour, symbol, material and field files its fields refer to (file order).
+struct FieldEditorFileLists {
+    StringList color_files;
+    StringList symbol_files;
+    StringList material_files;
+    StringList field_files;
+};
+
+// Material class editor: the material files its members index.
+struct MaterialClassEditorFileLists {
+    StringList material_files;
+};
+
+// Reaction editor: the field, material and material class files its reactors index (file order).
+struct ReactionEditorFileLists {
+    StringList field_files;
+    StringList material_files;
+    StringList material_class_files;
+};
+
+// Ability editor: the eleven lists an ability file carries, in file order.
+struct AbilityEditorFileLists {
+    StringList color_files;
+    StringList symbol_files;
+    StringList material_files;
+    StringList field_files;
+    StringList material_class_files;
+    StringList reaction_files;
+    StringList form_files;
+    StringList motif_files;  // kept as names; never loaded by the ability editor
+    StringList creature_files;
+    StringList item_class_files;
+    StringList wield_tree_files;
+};
+
+// ---- end of fields, material classes, reactions, abilities ----
+
+// One member per edited kind.
+struct EditorFileLists {
+    MaterialEditorFileLists material;
+    FieldEditorFileLists field;
+    MaterialClassEditorFileLists material_class;
+    ReactionEditorFileLists reaction;
+    AbilityEditorFileLists ability;
+};
+
+extern EditorFileLists editor_file_lists;
+
+// Empties every editor's name lists.
+void clear_editor_file_lists();

@@ -1,0 +1,3 @@
+#include "items/item_ids.h"
+
+int32_t item_next_id = 0;

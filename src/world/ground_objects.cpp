@@ -1,0 +1,3 @@
+#include "world/ground_objects.h"
+
+std::vector<MapContent*> ground_objects;

@@ -1,0 +1,154 @@
+// artgen: paints every picture of the game from the readable sources in data/art/.
+//   artgen SOURCE_FOLDER ART_FOLDER [--fonts FONT_FOLDER] [NAME ...]
+// With names, only those pictures are painted (for looking at one while working on it).
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "icons.h"
+#include "lettering.h"
+#include "painters.h"
+#include "platform/picture_names.h"
+#include "sources.h"
+
+namespace {
+
+const PictureStyle STYLES[] = {
+    {"button", paint_button, EdgeRule::dark},
+    {"tab", paint_tab, EdgeRule::dark},
+    {"lamp", paint_lamp, EdgeRule::dark},
+    {"badge", paint_badge, EdgeRule::dark},
+    {"meter", paint_meter, EdgeRule::dark},
+    {"edge", paint_edge, EdgeRule::dark},
+    {"border", paint_border, EdgeRule::dark},
+    {"handle", paint_handle, EdgeRule::dark},
+    {"sidefill", paint_sidefill, EdgeRule::dark},
+    {"title_icon", paint_title_icon, EdgeRule::dark},
+    {"grass", paint_grass, EdgeRule::hard},
+    {"wood", paint_wood, EdgeRule::hard},
+    {"liquid", paint_liquid, EdgeRule::hard},
+    {"swarm", paint_swarm, EdgeRule::hard},
+    {"map_cell", paint_map_cell, EdgeRule::hard},
+    {"map_edge", paint_map_edge, EdgeRule::hard},
+    {"flame", paint_flame, EdgeRule::hard},
+    {"gas", paint_gas, EdgeRule::hard},
+    {"spell_icon", paint_spell_icon, EdgeRule::dark},
+    {"body_texture", paint_body_texture, EdgeRule::hard},
+    {"eye_decal", paint_eye_decal, EdgeRule::hard},
+    {"aperture_decal", paint_aperture_decal, EdgeRule::hard},
+    {"title", paint_title, EdgeRule::hard},
+};
+
+const PictureSpec* find_spec(const ArtSources& sources, const std::string& file) {
+    for (const PictureSpec& spec : sources.pictures)
+        if (spec.file == file) return &spec;
+    return nullptr;
+}
+
+bool check_list(const ArtSources& sources, const PictureName* names, int count, bool interface_list) {
+    bool good = true;
+    for (int i = 0; i < count; ++i) {
+        const PictureSpec* spec = find_spec(sources, names[i].name);
+        if (!spec) {
+            std::fprintf(stderr, "artgen: pictures.txt has no line for %s\n", names[i].name);
+            good = false;
+            continue;
+        }
+        if (spec->kind != names[i].kind) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s must be %s\n", spec->line, names[i].name,
+                         names[i].kind == PictureKind::rgb ? "rgb" : "rgba");
+            good = false;
+        }
+        // The title draws its rows with an unpack alignment of 8.
+        if (interface_list && spec->kind == PictureKind::rgb && spec->width % 8 != 0) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is %d wide, not a multiple of 8\n", spec->line,
+                         names[i].name, spec->width);
+            good = false;
+        }
+    }
+    return good;
+}
+
+// Every picture the game loads has its line, of the kind the loader expects, and every width
+// lets the rows of the file go unpadded.
+bool check_table(const ArtSources& sources) {
+    bool good = check_list(sources, world_texture_names, WORLD_TEXTURE_COUNT, false);
+    good = check_list(sources, spell_icon_names, SPELL_ICON_COUNT, false) && good;
+    good = check_list(sources, model_decal_names, MODEL_DECAL_COUNT, false) && good;
+    good = check_list(sources, interface_image_names, INTERFACE_IMAGE_COUNT, true) && good;
+    std::set<std::string> seen;
+    for (const PictureSpec& spec : sources.pictures) {
+        if (!seen.insert(spec.file).second) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is listed twice\n", spec.line, spec.file.c_str());
+            good = false;
+        }
+        if (spec.width % 4 != 0) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s must be a multiple of 4 wide\n", spec.line,
+                         spec.file.c_str());
+            good = false;
+        }
+        if (!find_picture_style(spec.style)) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: unknown style %s\n", spec.line, spec.style.c_str());
+            good = false;
+        }
+    }
+    return good;
+}
+
+bool paint_picture(const ArtSources& sources, const PictureSpec& spec, const std::string& art_folder) {
+    const PictureStyle* style = find_picture_style(spec.style);
+    Image image = style->paint(sources, spec);
+    if (image.width != spec.width || image.height != spec.height) {
+        std::fprintf(stderr, "artgen: %s came out %dx%d\n", spec.file.c_str(), image.width, image.height);
+        return false;
+    }
+    std::filesystem::path path = std::filesystem::path(art_folder) / (spec.file + ".bmp");
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    EdgeRule edges = spec.kind == PictureKind::rgb ? EdgeRule::solid : style->transparent_edges;
+    if (!write_bmp(path.string(), image, edges)) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const PictureStyle* find_picture_style(const std::string& name) {
+    for (const PictureStyle& style : STYLES)
+        if (name == style.name) return &style;
+    return nullptr;
+}
+
+int main(int argc, char** argv) {
+    std::string font_folder = "/usr/share/fonts/truetype/liberation";
+    std::vector<std::string> positional;
+    std::set<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fonts") == 0 && i + 1 < argc)
+            font_folder = argv[++i];
+        else if (positional.size() < 2)
+            positional.push_back(argv[i]);
+        else
+            only.insert(argv[i]);
+    }
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "usage: artgen SOURCE_FOLDER ART_FOLDER [--fonts FONT_FOLDER] [NAME ...]\n");
+        return 2;
+    }
+    ArtSources sources;
+    if (!read_art_sources(positional[0], sources) || !check_table(sources)) return 1;
+    if (!start_lettering(font_folder)) return 1;
+    bool good = true;
+    for (const PictureSpec& spec : sources.pictures) {
+        if (!only.empty() && !only.count(spec.file)) continue;
+        good = paint_picture(sources, spec, positional[1]) && good;
+    }
+    stop_lettering();
+    if (lettering_failed() || unknown_colour_named || unknown_icon_named) good = false;
+    return good ? 0 : 1;
+}

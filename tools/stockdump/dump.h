@@ -1,0 +1,19 @@
+// stockdump: prints a definition file as readable text, one field a line, through the game's
+// own loaders. Each dumper takes the file's name without folder and extension (the game root is
+// already set so that game_path("stock", ...) finds it) and returns the exit status: 0 printed,
+// 1 refused (the box's caption and text were printed), 2 kind not supported.
+#pragma once
+
+#include <string>
+
+// Colours, symbols and materials (dump_a.cpp).
+int dump_color_file(const std::string& name);
+int dump_symbol_file(const std::string& name);
+int dump_material_file(const std::string& name);
+
+// Fields, material classes, reactions, abilities and rituals (dump_b.cpp).
+int dump_field_file(const std::string& name);
+int dump_material_class_file(const std::string& name);
+int dump_reaction_file(const std::string& name);
+int dump_ability_file(const std::string& name);
+int dump_ritual_file(const std::string& name);
