@@ -10,5 +10,7 @@ int32_t step_random() {
 
 int32_t random_below(uint32_t n) {
     uint32_t s = static_cast<uint32_t>(step_random());
-    return static_cast<int32_t>(static_cast<double>(s) * (1.0 / 2147483648.0) * static_cast<double>(n));
+    // Through uint32 so that an n above 2^31 wraps instead of overflowing the conversion.
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<double>(s) * (1.0 / 2147483648.0) * static_cast<double>(n)));
 }

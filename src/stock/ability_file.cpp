@@ -56,7 +56,7 @@ const DefRecordIo<Ability>& ability_file_io() {
 
 static std::vector<StringList*> ability_editor_lists_in_file_order() {
     AbilityEditorFileLists& l = editor_file_lists.ability;
-    return {&l.color_files,   &l.symbol_files, &l.material_files,  &l.field_files,
+    return {&l.color_files,    &l.symbol_files,   &l.material_files, &l.field_files,
             &l.material_class_files, &l.reaction_files, &l.form_files, &l.motif_files,
             &l.creature_files, &l.item_class_files, &l.wield_tree_files};
 }

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 
 #include "app/window_proc.h"
+#include "platform/sound.h"
 
 using namespace test_spine;
 
@@ -332,20 +333,28 @@ TEST_F(TitlePaintTest, PaintingSoundsPlayAtMostEvery700Milliseconds) {
         {10701, SCRATCH, 10701, 0}, {10800, CUT, 0, 10800},      {10900, CUT, 0, 10800},
         {11000, SCRATCH, 11000, 0}, {11100, CUT, 0, 11100},
     };
+    sound_enabled = 1;  // the sound layer then records each sample it is asked to play
     for (const auto& s : steps) {
         set_clock(s.now);
+        size_t scratches = count_traces("sound play_sound 15");
+        size_t cuts = count_traces("sound play_sound 14");
         if (s.kind == SCRATCH)
             drag(310, 200, 320, 200);
         else
             drag(10, 200, 20, 200);
         EXPECT_EQ(title.last_scratch_sound, s.scratch_after) << "at " << s.now;
         EXPECT_EQ(title.last_cut_sound, s.cut_after) << "at " << s.now;
+        bool played = s.kind == SCRATCH ? title.last_scratch_sound == static_cast<int32_t>(s.now)
+                                        : title.last_cut_sound == static_cast<int32_t>(s.now);
+        EXPECT_EQ(count_traces("sound play_sound 15") - scratches, s.kind == SCRATCH && played ? 1u : 0u) << s.now;
+        EXPECT_EQ(count_traces("sound play_sound 14") - cuts, s.kind == CUT && played ? 1u : 0u) << s.now;
     }
     // A last sound that lies in the future (the counter wrapped) does not hold the next one back.
     title.last_scratch_sound = 20000;
     set_clock(500);
     drag(310, 200, 320, 200);
     EXPECT_EQ(title.last_scratch_sound, 500);
+    sound_enabled = 0;
 }
 
 }  // namespace
