@@ -235,6 +235,8 @@ SampleFacts read_sample(const std::vector<uint8_t>& bytes) {
 class GameSoundFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // No sound card needed: the dummy driver unless the environment names another.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
         ASSERT_TRUE(game_file_exists(SOUND_FONT)) << "the General MIDI sound font is missing: " << SOUND_FONT;
