@@ -60,9 +60,12 @@ void take_pending_screenshot() {
 
 HostWindowResult host_open_window(const char* title, int width, int height, int colour_bits, bool fullscreen) {
     if (window) return HostWindowResult::window_failed;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        host_trace(std::string("video could not start: ") + SDL_GetError());
-        return HostWindowResult::window_failed;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            host_trace(std::string("video could not start: ") + SDL_GetError());
+            return HostWindowResult::window_failed;
+        }
+        gl_library_held = false;
     }
     // The GL library stays loaded from the first window to the end of the run: unloading it
     // with each window would drop the driver's own bookkeeping (and reload it for the next).

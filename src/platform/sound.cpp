@@ -100,8 +100,9 @@ void stop_sound() {
 
 void play_song(int32_t song) {
     if (!sound_enabled || song < 0 || song >= SONG_COUNT) return;
-    trace_call("play_song " + std::to_string(song));
+    // The loop asks for its mode's song on every pass; only requests that can change it are traced.
     if (song == current_song) return;
+    trace_call("play_song " + std::to_string(song));
     // A held song plays on until its hold has passed; the difference is taken modulo 2^32 so the
     // hold also ends across a wrap of the counter.
     if (hold_ms >= 0 && GetTickCount() - hold_start <= static_cast<uint32_t>(hold_ms)) return;

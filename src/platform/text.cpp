@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/settings.h"
@@ -90,48 +91,84 @@ void draw_list_text(int font, const char* text) {
     glPopAttrib();
 }
 
-void draw_glyph_text(int font, const char* text) {
-    GLboolean valid = GL_FALSE;
-    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
-    if (!valid) return;
-    GLfloat raster[4];
-    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
-    const GLboolean texture_was_on = glIsEnabled(GL_TEXTURE_2D);
-    const GLboolean alpha_test_was_on = glIsEnabled(GL_ALPHA_TEST);
+// Cells of each font picture that hold ink: a quad of an empty cell (the blank above all) would
+// draw nothing, so it is not sent.
+bool cell_inked[5][GLYPH_WIDTH_COUNT];
+
+void find_inked_cells(int font) {
+    const FontAtlas& atlas = font_atlases[font];
+    const FontCell cell = FONT_CELLS[font];
+    const int side = atlas.info.width;
+    for (int k = 0; k < GLYPH_WIDTH_COUNT; ++k) {
+        const int x0 = (k % FONT_CELLS_PER_ROW) * cell.width;
+        const int top = (k / FONT_CELLS_PER_ROW) * cell.height;
+        // A cell reaching past the picture samples its clamped edge: kept to be safe.
+        bool inked = x0 + cell.width > side || top + cell.height > atlas.info.height;
+        for (int y = top; y < top + cell.height && !inked && y < atlas.info.height; ++y)
+            for (int x = x0; x < x0 + cell.width && !inked; ++x)
+                inked = atlas.pixels[(static_cast<size_t>(atlas.info.height - 1 - y) * side + x) * 4 + 3] != 0;
+        cell_inked[font][k] = inked;
+    }
+}
+
+// Glyph drawing needs 2D textures and the alpha test; the enables that were off are put back
+// afterwards.
+struct GlyphEnables {
+    GLboolean texture_was_on = GL_FALSE;
+    GLboolean alpha_test_was_on = GL_FALSE;
+};
+
+GlyphEnables enable_glyph_drawing() {
+    GlyphEnables was{glIsEnabled(GL_TEXTURE_2D), glIsEnabled(GL_ALPHA_TEST)};
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_NOTEQUAL, 0.0f);
+    return was;
+}
 
+void restore_enables(const GlyphEnables& was) {
+    if (!was.texture_was_on) glDisable(GL_TEXTURE_2D);
+    if (!was.alpha_test_was_on) glDisable(GL_ALPHA_TEST);
+}
+
+// The raster position in window coordinates; false when it is not valid (outside the viewport).
+bool read_raster_position(GLfloat raster[4]) {
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid) return false;
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    return true;
+}
+
+bool font_drawable(int font) { return font_atlases[font].texture != 0 && font_atlases[font].info.width > 0; }
+
+// The quads of one text from a raster position in window coordinates, inside a glBegin(GL_QUADS)
+// with the font's texture bound (when the font is drawable: a font picture that was not read
+// draws nothing, but the text still advances). Returns the window x reached.
+float emit_glyph_quads(int font, const char* text, const GLfloat raster[4]) {
     const FontAtlas& atlas = font_atlases[font];
     const FontCell cell = FONT_CELLS[font];
     const int32_t* widths = glyph_widths[font];
-    // A font picture that was not read draws nothing, but the text still advances.
-    const bool drawable = atlas.texture != 0 && atlas.info.width > 0;
+    const bool drawable = font_drawable(font);
     const float picture = drawable ? static_cast<float>(atlas.info.width) : 1.0f;
     const float cell_s = static_cast<float>(cell.width) / picture;
     const float cell_t = static_cast<float>(cell.height) / picture;
     const float half_width = static_cast<float>(cell.width) / 2.0f + text_expand_x;
     const float half_height = static_cast<float>(cell.height) / 2.0f + text_expand_y;
     const float centre_y = static_cast<float>(screen_height) - raster[1] - static_cast<float>(cell.height / 8);
+    // Cells of odd size would put their edges, and so the texel boundaries, on pixel centres,
+    // where nearest sampling picks either neighbour and glyphs jitter by a pixel. Rounding the
+    // edges to whole pixels (by half a pixel at most) keeps every texel on one pixel.
     const float top = std::floor(centre_y - half_height + 0.5f);
     const float bottom = top + 2.0f * half_height;
 
     float x = raster[0];
-    // One bind and one batch for the whole text: each glyph is still its own quad.
-    if (drawable) {
-        glBindTexture(GL_TEXTURE_2D, atlas.texture);
-        glBegin(GL_QUADS);
-    }
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         if (*p < GLYPH_FIRST || *p > GLYPH_LAST) continue;
         const int k = *p - GLYPH_FIRST;
         const int32_t advance = widths[k];
-        if (drawable) {
+        if (drawable && cell_inked[font][k]) {
             const float centre_x = x + static_cast<float>(advance / 2);
-            // Cells of odd size would put their edges, and so the texel boundaries, on pixel
-            // centres, where nearest sampling picks either neighbour and glyphs jitter by a
-            // pixel. Rounding the edges to whole pixels (by half a pixel at most) keeps every
-            // texel on one pixel.
             const float left = std::floor(centre_x - half_width + 0.5f);
             const float right = left + 2.0f * half_width;
             const float s0 = static_cast<float>(k % FONT_CELLS_PER_ROW) * cell_s;
@@ -149,12 +186,128 @@ void draw_glyph_text(int font, const char* text) {
         }
         x += static_cast<float>(advance);
     }
-    if (drawable) glEnd();
+    return x;
+}
 
-    if (!texture_was_on) glDisable(GL_TEXTURE_2D);
-    if (!alpha_test_was_on) glDisable(GL_ALPHA_TEST);
-    // Back from window to object coordinates, so the next draw_text continues the line.
-    glRasterPos4f(x, static_cast<float>(screen_height - 1) - raster[1], raster[2], raster[3]);
+// Each glyph is its own quad, but one text is one batch with one bind: on a software renderer
+// every batch costs far more than its quads.
+void begin_glyph_batch(int font) {
+    if (!font_drawable(font)) return;
+    glBindTexture(GL_TEXTURE_2D, font_atlases[font].texture);
+    glBegin(GL_QUADS);
+}
+
+void end_glyph_batch(int font) {
+    if (font_drawable(font)) glEnd();
+}
+
+// Back from window to object coordinates, so the next draw_text continues the line.
+void continue_raster_position(float end_x, const GLfloat raster[4]) {
+    glRasterPos4f(end_x, static_cast<float>(screen_height - 1) - raster[1], raster[2], raster[3]);
+}
+
+void draw_glyph_text(int font, const char* text) {
+    GLfloat raster[4];
+    if (!read_raster_position(raster)) return;
+    const GlyphEnables was = enable_glyph_drawing();
+    begin_glyph_batch(font);
+    const float end_x = emit_glyph_quads(font, text, raster);
+    end_glyph_batch(font);
+    restore_enables(was);
+    continue_raster_position(end_x, raster);
+}
+
+// glRasterPos as GL computes it, for the runs of marked text, so that all runs of a line go in
+// one batch (a raster position cannot be set inside one) and GL is given only the raster
+// position the line ends with.
+struct RasterTransform {
+    GLdouble modelview[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    GLdouble depth_range[2];
+};
+
+// False when a user clip plane is on: then GL must decide.
+bool read_raster_transform(RasterTransform& t) {
+    GLint planes = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
+    for (GLint i = 0; i < planes; ++i)
+        if (glIsEnabled(static_cast<GLenum>(GL_CLIP_PLANE0 + i))) return false;
+    glGetDoublev(GL_MODELVIEW_MATRIX, t.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, t.projection);
+    glGetIntegerv(GL_VIEWPORT, t.viewport);
+    glGetDoublev(GL_DEPTH_RANGE, t.depth_range);
+    return true;
+}
+
+// Window coordinates of object point (x, y, 0, 1); false when it lies outside the clip volume.
+bool project_raster_position(const RasterTransform& t, double x, double y, GLfloat out[4]) {
+    double eye[4], clip[4];
+    for (int r = 0; r < 4; ++r) eye[r] = t.modelview[r] * x + t.modelview[4 + r] * y + t.modelview[12 + r];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = t.projection[r] * eye[0] + t.projection[4 + r] * eye[1] + t.projection[8 + r] * eye[2] +
+                  t.projection[12 + r] * eye[3];
+    for (int axis = 0; axis < 3; ++axis)
+        if (clip[axis] > clip[3] || clip[axis] < -clip[3]) return false;
+    if (clip[3] == 0.0) return false;
+    const double ndc[3] = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]};
+    out[0] = static_cast<GLfloat>(t.viewport[0] + (ndc[0] + 1.0) * t.viewport[2] / 2.0);
+    out[1] = static_cast<GLfloat>(t.viewport[1] + (ndc[1] + 1.0) * t.viewport[3] / 2.0);
+    out[2] = static_cast<GLfloat>(t.depth_range[0] + (ndc[2] + 1.0) * (t.depth_range[1] - t.depth_range[0]) / 2.0);
+    out[3] = static_cast<GLfloat>(clip[3]);
+    return true;
+}
+
+void set_run_colour(const MarkedRun& run) {
+    if (run.sets_colour) glColor3f(run.colour.red, run.colour.green, run.colour.blue);
+}
+
+// The runs one draw_text at a time: for the system-font lists, and when GL must judge the
+// raster positions itself.
+void draw_runs_one_by_one(int font, int32_t y, const std::vector<MarkedRun>& runs) {
+    for (const MarkedRun& run : runs) {
+        set_run_colour(run);
+        if (run.text.empty()) continue;
+        glRasterPos2i(run.x, y);
+        draw_text(font, run.text.c_str());
+    }
+}
+
+// The same result as one draw_text per run: the colours in order, the glyph enables restored,
+// and the raster position where the last run with text leaves it.
+void draw_runs_batched(int font, int32_t y, const std::vector<MarkedRun>& runs, const RasterTransform& transform) {
+    size_t last_with_text = runs.size();
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (!runs[i].text.empty()) last_with_text = i;
+    if (last_with_text == runs.size()) {
+        for (const MarkedRun& run : runs) set_run_colour(run);
+        return;
+    }
+    GLfloat last_raster[4] = {0, 0, 0, 0};
+    bool last_valid = false;
+    float last_end = 0.0f;
+    const GlyphEnables was = enable_glyph_drawing();
+    begin_glyph_batch(font);
+    for (size_t i = 0; i <= last_with_text; ++i) {
+        const MarkedRun& run = runs[i];
+        set_run_colour(run);  // a colour may change between the quads of one batch
+        if (run.text.empty()) continue;
+        GLfloat raster[4] = {0, 0, 0, 0};
+        const bool valid = project_raster_position(transform, run.x, y, raster);
+        const float end_x = valid ? emit_glyph_quads(font, run.text.c_str(), raster) : 0.0f;
+        if (i == last_with_text) {
+            last_valid = valid;
+            last_end = end_x;
+            std::copy(raster, raster + 4, last_raster);
+        }
+    }
+    end_glyph_batch(font);
+    restore_enables(was);
+    if (last_valid)
+        continue_raster_position(last_end, last_raster);
+    else
+        glRasterPos2i(runs[last_with_text].x, y);
+    for (size_t i = last_with_text + 1; i < runs.size(); ++i) set_run_colour(runs[i]);
 }
 
 std::vector<MarkedRun> marked_runs;
@@ -248,12 +401,11 @@ void draw_text(int font, const char* text) {
 void draw_marked_text(const char* text, int32_t x, int32_t y, int font) {
     if (!text || !*text || font < 0 || font >= FONT_COUNT) return;
     split_marked_text(text, x, glyph_widths[font], marked_runs);
-    for (const MarkedRun& run : marked_runs) {
-        if (run.sets_colour) glColor3f(run.colour.red, run.colour.green, run.colour.blue);
-        if (run.text.empty()) continue;
-        glRasterPos2i(run.x, y);
-        draw_text(font, run.text.c_str());
-    }
+    RasterTransform transform;
+    if (old_text || !read_raster_transform(transform))
+        draw_runs_one_by_one(font, y, marked_runs);
+    else
+        draw_runs_batched(font, y, marked_runs, transform);
 }
 
 void measure_glyph_widths(const FontAtlas& atlas, int font, int32_t* widths) {
@@ -294,6 +446,7 @@ void load_bitmap_fonts() {
         for (size_t i = 0; i + 3 < atlas.pixels.size(); i += 4) atlas.pixels[i + 3] = atlas.pixels[i + 2] ? 255 : 0;
         upload_picture_texture(atlas, true, GL_NEAREST, GL_CLAMP);
         measure_glyph_widths(atlas, font, glyph_widths[font]);
+        find_inked_cells(font);
     }
 }
 

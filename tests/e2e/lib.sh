@@ -16,9 +16,12 @@ e2e_under_xvfb() {
   command -v xvfb-run >/dev/null || e2e_fail "xvfb-run is missing (apt-get install xvfb xauth)"
   command -v xdotool >/dev/null || e2e_fail "xdotool is missing (apt-get install xdotool)"
   export VESSMARK_E2E_INSIDE=1
-  # A real X window, no sound card needed, boxes logged instead of shown.
-  unset SDL_VIDEODRIVER
-  export SDL_AUDIODRIVER=dummy VESSMARK_MSGBOX=log
+  # A real X window (test programs default to offscreen), no sound card needed, boxes logged
+  # instead of shown.
+  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy VESSMARK_MSGBOX=log
+  # Sanitizer builds: the X, GLX and session-bus libraries leave allocations behind at exit that
+  # are not ours (the unit tests check our leaks offscreen); memory errors still end the run.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   # Parallel runs start their search for a free display at different numbers: two xvfb-run -a
   # started at the same moment would otherwise both take the first free one.
   exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 $E2E_SCREEN" bash "$script" "$@"

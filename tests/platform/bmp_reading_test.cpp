@@ -8,6 +8,7 @@
 
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -173,6 +174,31 @@ TEST_F(BmpFiles, MissingEmptyAndShortFilesAreRefused) {
     EXPECT_FALSE(load_bmp_rgb(write({'B', 'M', 0, 0}, "short.bmp"), info, rgb));
     EXPECT_FALSE(load_bmp_rgb(folder_.string(), info, rgb));  // a folder
     EXPECT_TRUE(rgb.empty());
+}
+
+// Damaged headers and cut files either read as a consistent picture or are refused; under the
+// sanitizers this also shows that no byte outside the file is read.
+TEST_F(BmpFiles, DamagedFilesNeverReadOutsideThemselves) {
+    const std::vector<uint8_t> good = make_bmp({.width = 5, .height = 3});
+    random_state = 4242;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const int damage = 1 + random_below(3);
+        for (int d = 0; d < damage; ++d)
+            bytes[static_cast<size_t>(random_below(54))] = static_cast<uint8_t>(random_below(256));
+        if (random_below(3) == 0) bytes.resize(static_cast<size_t>(random_below(static_cast<int32_t>(bytes.size()))));
+        BmpInfoHeader info;
+        std::vector<uint8_t> rgb;
+        if (load_bmp_rgb(write(bytes), info, rgb)) {
+            ASSERT_GT(info.width, 0);
+            ASSERT_GT(info.height, 0);
+            ASSERT_EQ(rgb.size(), static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 3);
+            ASSERT_LE(rgb.size(), bytes.size());
+        } else {
+            ASSERT_TRUE(rgb.empty());
+            ASSERT_EQ(info.width, 0);
+        }
+    }
 }
 
 TEST_F(BmpFiles, RgbaMakesOnlyPureBlackTransparent) {

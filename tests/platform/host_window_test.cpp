@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,8 +31,6 @@ uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
 class HostWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        // No X server needed unless a driver was chosen.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         reset_host_input();
         clear_traced_lines();
         dir = fs::temp_directory_path() / ("vessmark_host_window_" + std::to_string(getpid()));

@@ -6,7 +6,6 @@
 #include <SDL_mixer.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,8 +67,6 @@ void write_midi(const fs::path& p) {
 class Sound : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Never a sound card: the dummy driver plays into nothing at the real pace.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         saved_root = game_root();
         root = fs::temp_directory_path() / ("vessmark_sound_" + std::to_string(getpid()));
         fs::remove_all(root);

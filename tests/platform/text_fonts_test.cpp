@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "app/settings.h"
@@ -172,6 +173,84 @@ TEST_F(FontDrawing, MarkedLineDrawsEachRunInItsColourWhereItBelongs) {
     // The enables that were off are off again.
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+}
+
+// What draw_marked_text leaves behind: the picture and the GL state that later drawing sees.
+struct DrawnState {
+    TestPixels shot;
+    GLfloat raster[4] = {0, 0, 0, 0};
+    GLboolean raster_valid = GL_FALSE;
+    GLfloat colour[4] = {0, 0, 0, 0};
+    GLfloat raster_colour[4] = {0, 0, 0, 0};
+};
+DrawnState read_drawn_state() {
+    DrawnState s;
+    s.shot = read_test_pixels();
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, s.raster);
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &s.raster_valid);
+    glGetFloatv(GL_CURRENT_COLOR, s.colour);
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, s.raster_colour);
+    return s;
+}
+
+TEST_F(FontDrawing, MarkedTextMatchesDrawingEachRunByItself) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int x, y, font;
+        bool title_projection;  // y from 0 at the top instead of -1
+        float shift_x;          // a model view translation
+    };
+    const Case cases[] = {
+        {"three runs", "&cRred&cGgreen&cBblue", 20, 100, FONT_XL, false, 0},
+        {"a colour code after the last text", "&cYyellow &cMmagenta&cC", 30, 200, FONT_L, false, 0},
+        {"first run left of the window", "&cWwhite&cRred", -70, 150, FONT_M, false, 0},
+        {"last run right of the window", "&cGgreen&cRred", 590, 150, FONT_XL, false, 0},
+        {"a line that runs out of the window", "&cGgreen&cRred", 560, 150, FONT_XL, false, 0},
+        {"only codes", "&cR&cG", 10, 10, FONT_S, false, 0},
+        {"title projection, moved model view", "&c+rdark&cX000200255 blue", 15, 300, FONT_FIXED, true, 7.5f},
+        {"a run with an unknown code", "&cOorange&cZstill orange", 40, 400, FONT_S, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto prepare = [&]() {
+            glClear(GL_COLOR_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0.0, WIDTH, HEIGHT - 1.0, c.title_projection ? 0.0 : -1.0, -1.0, 1.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glTranslatef(c.shift_x, 0.0f, 0.0f);
+            glColor3f(0.3f, 0.6f, 0.9f);
+            glRasterPos2i(1, 1);
+        };
+        prepare();
+        draw_marked_text(c.text, c.x, c.y, c.font);
+        const DrawnState batched = read_drawn_state();
+
+        prepare();
+        std::vector<MarkedRun> runs;
+        split_marked_text(c.text, c.x, glyph_widths[c.font], runs);
+        for (const MarkedRun& run : runs) {
+            if (run.sets_colour) glColor3f(run.colour.red, run.colour.green, run.colour.blue);
+            if (run.text.empty()) continue;
+            glRasterPos2i(run.x, c.y);
+            draw_text(c.font, run.text.c_str());
+        }
+        const DrawnState one_by_one = read_drawn_state();
+
+        EXPECT_TRUE(batched.shot.rgb == one_by_one.shot.rgb);
+        EXPECT_EQ(batched.raster_valid, one_by_one.raster_valid);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(batched.colour[i], one_by_one.colour[i]) << i;
+            // An invalid raster position has no defined place or colour.
+            if (!one_by_one.raster_valid) continue;
+            EXPECT_NEAR(batched.raster[i], one_by_one.raster[i], 1e-3) << i;
+            EXPECT_FLOAT_EQ(batched.raster_colour[i], one_by_one.raster_colour[i]) << i;
+        }
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    }
 }
 
 TEST_F(FontDrawing, DrawTextContinuesWhereItEnded) {
