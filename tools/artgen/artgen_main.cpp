@@ -101,6 +101,14 @@ bool check_table(const ArtSources& sources) {
 bool paint_picture(const ArtSources& sources, const PictureSpec& spec, const std::string& art_folder) {
     const PictureStyle* style = find_picture_style(spec.style);
     Image image = style->paint(sources, spec);
+    bool good = true;
+    for (const auto& option : spec.options) {
+        if (!spec.options_read.count(option.first)) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: style %s takes no option %s\n", spec.line,
+                         spec.style.c_str(), option.first.c_str());
+            good = false;
+        }
+    }
     if (image.width != spec.width || image.height != spec.height) {
         std::fprintf(stderr, "artgen: %s came out %dx%d\n", spec.file.c_str(), image.width, image.height);
         return false;
@@ -113,7 +121,7 @@ bool paint_picture(const ArtSources& sources, const PictureSpec& spec, const std
         std::fprintf(stderr, "artgen: cannot write %s\n", path.string().c_str());
         return false;
     }
-    return true;
+    return good;
 }
 
 }  // namespace
@@ -149,6 +157,6 @@ int main(int argc, char** argv) {
         good = paint_picture(sources, spec, positional[1]) && good;
     }
     stop_lettering();
-    if (lettering_failed() || unknown_colour_named || unknown_icon_named) good = false;
+    if (lettering_failed() || source_problem_found) good = false;
     return good ? 0 : 1;
 }

@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-bool unknown_icon_named = false;
-
 const Icon& find_icon(const ArtSources& sources, const std::string& name) {
     static const Icon EMPTY;
     auto it = sources.icons.find(name);
     if (it != sources.icons.end()) return it->second;
     std::fprintf(stderr, "artgen: unknown icon '%s'\n", name.c_str());
-    unknown_icon_named = true;
+    source_problem_found = true;
     return EMPTY;
 }
 

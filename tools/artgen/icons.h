@@ -8,8 +8,8 @@
 struct IconLook {
     float brightness = 1;  // multiplies every colour
     Colour tint{1, 1, 1};
-    float tint_amount = 0;  // 0 keeps the icon's colours, 1 paints it all in the tint
-    float bevel = 0.35f;  // strength of the edge light
+    float tint_amount = 0;   // 0 keeps the icon's colours, 1 paints it all in the tint
+    float bevel = 0.35f;     // strength of the edge light
     bool greyscale = false;  // luminance only: for pictures the game tints itself
 };
 
@@ -24,6 +24,6 @@ Image add_outline(const Image& picture, Colour ink, float radius);
 // A new image: a soft halo of `colour` of `radius` pixels behind the picture's coverage.
 Image add_glow(const Image& picture, Colour colour, float radius, float strength);
 
-// Looks an icon up by name; prints a message and gives an empty icon when it is missing.
+// Looks an icon up by name; a missing one prints a message, sets source_problem_found and gives
+// an empty icon.
 const Icon& find_icon(const ArtSources& sources, const std::string& name);
-extern bool unknown_icon_named;

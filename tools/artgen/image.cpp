@@ -115,8 +115,6 @@ void encode_pixel(const Pixel& p, EdgeRule edges, uint8_t rgb[3]) {
     if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) rgb[0] = rgb[1] = rgb[2] = 1;
 }
 
-}  // namespace
-
 std::vector<uint8_t> encode_bmp(const Image& image, EdgeRule edges) {
     const uint32_t row_bytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
     const uint32_t pixel_bytes = row_bytes * static_cast<uint32_t>(image.height);
@@ -151,6 +149,8 @@ std::vector<uint8_t> encode_bmp(const Image& image, EdgeRule edges) {
     }
     return out;
 }
+
+}  // namespace
 
 bool write_bmp(const std::string& path, const Image& image, EdgeRule edges) {
     std::vector<uint8_t> bytes = encode_bmp(image, edges);

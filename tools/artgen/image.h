@@ -33,7 +33,7 @@ Pixel& wrapped_pixel(Image& image, int x, int y);
 void blend_pixel(Pixel& p, Colour colour, float amount);
 // Composites `top` over `base` with its top-left corner at (x, y).
 void composite_image(Image& base, const Image& top, int x, int y);
-// Multiplies every colour channel by `factor` where `mask` is 1, by 1 where it is 0.
+// Multiplies the pixel's colour channels by `factor`.
 void shade_pixel(Pixel& p, float factor);
 
 Colour mix_colour(Colour a, Colour b, float t);
@@ -44,13 +44,11 @@ float smooth_step(float edge0, float edge1, float x);
 // How coverage becomes the file's pure-black transparency.
 enum class EdgeRule : uint8_t {
     solid,  // RGB picture: coverage is ignored, colours are written as they are
-    dark,  // drawn over a black panel: partly covered edges fade toward black
-    hard,  // texture: a pixel is shape or transparent, at full colour
+    dark,   // drawn over a black panel: partly covered edges fade toward black
+    hard,   // texture: a pixel is shape or transparent, at full colour
 };
 
 // 24-bit uncompressed BMP, rows bottom-up, each padded to 4 bytes. For the transparent kinds a
 // pixel below half coverage is written as pure black and a shape pixel never is (dark ink
 // becomes (1, 1, 1) at least). False when the file cannot be written completely.
 bool write_bmp(const std::string& path, const Image& image, EdgeRule edges);
-// The bytes that write_bmp would write.
-std::vector<uint8_t> encode_bmp(const Image& image, EdgeRule edges);

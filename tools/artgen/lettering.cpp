@@ -109,32 +109,6 @@ int fit_text_size(const std::string& font_file, const std::string& text, int lar
     return 6;
 }
 
-TextMask grow_mask(const TextMask& mask, int radius) {
-    TextMask out;
-    out.width = mask.width + 2 * radius;
-    out.height = mask.height + 2 * radius;
-    out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            float best = 0;
-            for (int dy = -radius; dy <= radius; ++dy) {
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    if (dx * dx + dy * dy > radius * radius + radius) continue;
-                    int sx = x - radius + dx, sy = y - radius + dy;
-                    if (sx < 0 || sy < 0 || sx >= mask.width || sy >= mask.height) continue;
-                    best = std::max(best, mask.coverage[static_cast<size_t>(sy) * mask.width + sx]);
-                }
-            }
-            out.coverage[static_cast<size_t>(y) * out.width + x] = best;
-        }
-    }
-    out.ink_x0 = mask.ink_x0;
-    out.ink_y0 = mask.ink_y0;
-    out.ink_x1 = mask.ink_x1 + 2 * radius;
-    out.ink_y1 = mask.ink_y1 + 2 * radius;
-    return out;
-}
-
 TextMask squeeze_mask(const TextMask& mask, float factor) {
     TextMask out;
     out.width = std::max(1, static_cast<int>(std::ceil(static_cast<float>(mask.width) * factor)));

@@ -27,9 +27,6 @@ bool lettering_failed();
 // fits `max_height`.
 int fit_text_size(const std::string& font_file, const std::string& text, int largest, int max_width, int max_height);
 
-// Spreads the mask outwards by `radius` pixels (the maximum over a disc): for outlines.
-TextMask grow_mask(const TextMask& mask, int radius);
-
 // The mask narrowed (or widened) horizontally by `factor`, each new column the average of the
 // old columns it covers: condenses a word that is a little too wide for its box.
 TextMask squeeze_mask(const TextMask& mask, float factor);

@@ -10,6 +10,12 @@
 const char* const LABEL_FONT = "LiberationSansNarrow-Bold.ttf";
 const char* const CAPTION_FONT = "LiberationSerif-Bold.ttf";
 
+uint32_t picture_seed(const PictureSpec& spec) {
+    uint32_t h = 2166136261u;
+    for (char c : spec.file) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+}
+
 void paint_stone(Image& image, Rect r, Colour base, float roughness, float fall, uint32_t seed) {
     float h = static_cast<float>(std::max(1, r.y1 - r.y0));
     for (int y = r.y0; y < r.y1; ++y) {
@@ -104,23 +110,4 @@ void paint_lines(Image& image, const std::string& text, Rect box, Colour colour,
         paint_mask(image, m, x, y + 1, shadow, 0.75f);
         paint_mask(image, m, x, y, colour);
     }
-}
-
-void paint_vignette(Image& image, Rect r, float strength) {
-    float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
-    float hx = (r.x1 - r.x0) * 0.5f, hy = (r.y1 - r.y0) * 0.5f;
-    for (int y = r.y0; y < r.y1; ++y) {
-        for (int x = r.x0; x < r.x1; ++x) {
-            float d = std::max(std::fabs(x + 0.5f - cx) / hx, std::fabs(y + 0.5f - cy) / hy);
-            shade_pixel(pixel_at(image, x, y), 1 - strength * smooth_step(0.55f, 1.0f, d));
-        }
-    }
-}
-
-int paint_word(Image& image, const std::string& text, Rect box, Colour colour, Colour shadow, int largest,
-               const char* font) {
-    const char* f = font ? font : LABEL_FONT;
-    int size = fit_text_size(f, text, largest, box.x1 - box.x0 - 1, box.y1 - box.y0 - 1);
-    paint_lines(image, text, box, colour, shadow, size, f);
-    return size;
 }

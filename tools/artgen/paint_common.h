@@ -7,8 +7,12 @@
 #include "sources.h"
 
 // The fonts of the lettering, inside the font folder.
-extern const char* const LABEL_FONT;  // narrow bold sans: small words on buttons and lights
+extern const char* const LABEL_FONT;    // narrow bold sans: small words on buttons and lights
 extern const char* const CAPTION_FONT;  // bold serif: the title and large words
+
+// A fixed seed for the picture's noise, from its file name: each picture has its own grain and
+// paints the same every time.
+uint32_t picture_seed(const PictureSpec& spec);
 
 struct Rect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
@@ -27,15 +31,7 @@ void paint_bevel(Image& image, Rect r, Colour light, Colour dark, int width, boo
 // A one-pixel frame in `colour` round the rectangle's inside edge.
 void paint_frame(Image& image, Rect r, Colour colour);
 
-// A word centred in the box, in the largest size up to `largest` that fits, with a dark shadow
-// one pixel below. Returns the pixel size used.
-int paint_word(Image& image, const std::string& text, Rect box, Colour colour, Colour shadow, int largest,
-               const char* font = nullptr);
-
 // Words split at '|' on separate lines, centred as a block in the box, in one pixel size (made
 // smaller when the lines do not fit the height; a line too wide is condensed to fit).
 void paint_lines(Image& image, const std::string& text, Rect box, Colour colour, Colour shadow, int size,
                  const char* font = nullptr);
-
-// Multiplies every pixel inside the rectangle by a soft vignette (darker toward the edges).
-void paint_vignette(Image& image, Rect r, float strength);

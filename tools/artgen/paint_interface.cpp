@@ -10,14 +10,8 @@
 
 namespace {
 
-uint32_t seed_of(const PictureSpec& spec) {
-    uint32_t h = 2166136261u;
-    for (char c : spec.file) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h;
-}
-
-// The three looks a button takes: at rest, lit (its screen or mode is the current one) and the
-// second lit look some buttons have.
+// The looks a button takes: at rest, lit (its screen or mode is the current one, or it calls for
+// attention), the second lit look some buttons have, and dim (an empty place).
 enum class ButtonLook { plain, lit, lit_alt, dim };
 
 ButtonLook button_look(const PictureSpec& spec) {
@@ -45,8 +39,8 @@ void paint_plate(Image& image, const ArtSources& s, Rect r, ButtonLook look, uin
         case ButtonLook::lit:
         case ButtonLook::lit_alt: {
             bool alt = look == ButtonLook::lit_alt;
-            paint_ember(image, r, palette_colour(s, alt ? "gold" : "ember"), palette_colour(s, alt ? "gold_deep" : "blood_dark"),
-                        seed);
+            paint_ember(image, r, palette_colour(s, alt ? "gold" : "ember"),
+                        palette_colour(s, alt ? "gold_deep" : "blood_dark"), seed);
             paint_frame(image, r, palette_colour(s, "gold_dark"));
             paint_bevel(image, Rect{r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1}, palette_colour(s, "gold_light"),
                         palette_colour(s, "ember_shadow"), 2, true);
@@ -90,20 +84,20 @@ Image paint_button(const ArtSources& s, const PictureSpec& spec) {
     Image image = new_image(spec.width, spec.height);
     ButtonLook look = button_look(spec);
     Rect all{0, 0, spec.width, spec.height};
-    paint_plate(image, s, all, look, seed_of(spec));
+    paint_plate(image, s, all, look, picture_seed(spec));
     std::string text = option_text(spec, "text");
     int word_h = text.empty() ? 0 : static_cast<int>(option_number(spec, "word_height", 10));
     if (text.find('|') != std::string::npos) word_h = static_cast<int>(option_number(spec, "word_height", 16));
     float icon_area = static_cast<float>(spec.height - word_h - 3);
     float size = std::min(icon_area, static_cast<float>(spec.width - 8));
-    paint_icon_into(image, s, option_text(spec, "icon"), (spec.width - size) * 0.5f, 2 + (icon_area - size) * 0.5f, size,
-                    look);
+    paint_icon_into(image, s, option_text(spec, "icon"), (spec.width - size) * 0.5f, 2 + (icon_area - size) * 0.5f,
+                    size, look);
     // A small mark in the upper right corner (the rising arrow of the advancement lights).
     std::string mark = option_text(spec, "badge");
     if (!mark.empty()) paint_icon_into(image, s, mark, static_cast<float>(spec.width) - 13, 1, 12, ButtonLook::plain);
     if (!text.empty())
         paint_lines(image, text, Rect{2, spec.height - word_h - 1, spec.width - 2, spec.height - 2},
-                    word_colour(s, look), palette_colour(s, "ink"), static_cast<int>(option_number(spec, "font", 9)));
+                    word_colour(s, look), palette_colour(s, "ink"), static_cast<int>(option_number(spec, "word_size", 9)));
     return image;
 }
 
@@ -116,21 +110,21 @@ Image paint_tab(const ArtSources& s, const PictureSpec& spec) {
     ButtonLook icon_look = ButtonLook::plain;
     Colour word = palette_colour(s, "parchment");
     if (look == "on") {
-        paint_stone(image, all, palette_colour(s, "stone_light"), 0.08f, 0.3f, seed_of(spec));
+        paint_stone(image, all, palette_colour(s, "stone_light"), 0.08f, 0.3f, picture_seed(spec));
         paint_frame(image, all, palette_colour(s, "gold_dark"));
         for (int y = 1; y < spec.height - 1; ++y) pixel_at(image, 0, y) = pixel_at(image, 1, y);
         paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "stone_pale"),
                     palette_colour(s, "stone_shadow"), 1, false);
         word = palette_colour(s, "gold_pale");
     } else if (look == "alert") {
-        paint_ember(image, all, palette_colour(s, "ember"), palette_colour(s, "blood_dark"), seed_of(spec));
+        paint_ember(image, all, palette_colour(s, "ember"), palette_colour(s, "blood_dark"), picture_seed(spec));
         paint_frame(image, all, palette_colour(s, "gold_dark"));
         paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "gold_light"),
                     palette_colour(s, "ember_shadow"), 1, false);
         icon_look = ButtonLook::lit;
         word = palette_colour(s, "gold_pale");
     } else {
-        paint_stone(image, all, palette_colour(s, "stone_dark"), 0.08f, 0.2f, seed_of(spec));
+        paint_stone(image, all, palette_colour(s, "stone_dark"), 0.08f, 0.2f, picture_seed(spec));
         paint_frame(image, all, palette_colour(s, "stone_black"));
         paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "stone"),
                     palette_colour(s, "stone_black"), 1, false);
@@ -157,7 +151,8 @@ Image paint_edge(const ArtSources& s, const PictureSpec& spec) {
     for (int t = 0; t < thickness; ++t) {
         float f = PROFILE[std::min(7, t * 8 / thickness)];
         for (int l = 0; l < length; ++l) {
-            float n = fractal_noise(static_cast<float>(l) / 128.0f, static_cast<float>(t) / 16.0f, 16, 3, seed_of(spec), false);
+            float n = fractal_noise(static_cast<float>(l) / 128.0f, static_cast<float>(t) / 16.0f, 16, 3,
+                                    picture_seed(spec), false);
             Colour c = scale_colour(stone, f * (0.85f + 0.3f * n));
             if (lit && (t == thickness / 2 - 1 || t == thickness / 2))
                 c = mix_colour(glow, palette_colour(s, "ember_hot"), n);
@@ -173,13 +168,15 @@ Image paint_border(const ArtSources& s, const PictureSpec& spec) {
     // for the horizontal strips: so its profile across is symmetric (the light reads the same
     // both ways) and its length carries only gentle wear, no marks that stretching would show.
     Image image = new_image(spec.width, spec.height);
-    static const char* const PROFILE[8] = {"ink",       "stone_light", "stone", "gold_dark",
+    static const char* const PROFILE[8] = {"ink",       "stone_light", "stone",       "gold_dark",
                                            "gold_dark", "stone",       "stone_light", "ink"};
     for (int x = 0; x < spec.width; ++x) {
         Colour base = palette_colour(s, PROFILE[std::min(7, x * 8 / spec.width)]);
         for (int y = 0; y < spec.height; ++y) {
-            float n = fractal_noise(static_cast<float>(x) / 8.0f, static_cast<float>(y) / 256.0f, 8, 3, seed_of(spec), true);
-            pixel_at(image, x, y) = Pixel{base.r * (0.85f + 0.3f * n), base.g * (0.85f + 0.3f * n), base.b * (0.85f + 0.3f * n), 1};
+            float n = fractal_noise(static_cast<float>(x) / 8.0f, static_cast<float>(y) / 256.0f, 8, 3,
+                                    picture_seed(spec), true);
+            pixel_at(image, x, y) =
+                Pixel{base.r * (0.85f + 0.3f * n), base.g * (0.85f + 0.3f * n), base.b * (0.85f + 0.3f * n), 1};
         }
     }
     return image;
@@ -219,7 +216,7 @@ Image paint_sidefill(const ArtSources& s, const PictureSpec& spec) {
         for (int x = 0; x < spec.width; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(spec.width);
             float flute = 0.5f + 0.5f * std::cos(u * 6.2831853f * 4);
-            float n = fractal_noise(u, static_cast<float>(y) / 256.0f, 4, 3, seed_of(spec), true);
+            float n = fractal_noise(u, static_cast<float>(y) / 256.0f, 4, 3, picture_seed(spec), true);
             float f = 0.7f + 0.35f * flute + 0.2f * (n - 0.5f);
             if (x == 0 || x == spec.width - 1) f = 0.35f;
             pixel_at(image, x, y) = Pixel{stone.r * f, stone.g * f, stone.b * f, 1};
@@ -232,7 +229,7 @@ Image paint_title_icon(const ArtSources& s, const PictureSpec& spec) {
     // The title's list buttons stand on its grey panel: a small raised key of the panel's own grey.
     Image image = new_filled_image(spec.width, spec.height, palette_colour(s, "panel_grey"));
     Rect key{1, 1, spec.width - 1, spec.height - 1};
-    paint_stone(image, key, palette_colour(s, "panel_rim"), 0.06f, 0.3f, seed_of(spec));
+    paint_stone(image, key, palette_colour(s, "panel_rim"), 0.06f, 0.3f, picture_seed(spec));
     paint_frame(image, key, palette_colour(s, "stone_shadow"));
     paint_bevel(image, Rect{2, 2, spec.width - 2, spec.height - 2}, palette_colour(s, "stone_pale"),
                 palette_colour(s, "stone_dark"), 1, false);

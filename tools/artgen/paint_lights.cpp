@@ -11,17 +11,13 @@
 
 namespace {
 
-uint32_t seed_of(const PictureSpec& spec) {
-    uint32_t h = 2166136261u;
-    for (char c : spec.file) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h;
-}
-
 // The icon with its ink outline and, when `glow` is above 0, a halo of the tone.
 Image outlined_icon(const ArtSources& s, const std::string& name, int w, int h, float x, float y, float size,
-                    Colour tone, float glow, float brightness = 1) {
+                    Colour tone, float glow, float brightness = 1, float tint = 0) {
     IconLook look;
     look.brightness = brightness;
+    look.tint = tone;
+    look.tint_amount = tint;
     Image icon = render_icon(find_icon(s, name), w, h, x, y, size, look);
     Image out = add_outline(icon, palette_colour(s, "ink"), 1.0f);
     if (glow > 0) out = add_glow(out, tone, 1.8f, glow);
@@ -33,7 +29,8 @@ void paint_round_plate(Image& image, const ArtSources& s, float inset, float cor
     float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
     Placement px{1, 0, 0};
     Shape plate{ShapeKind::box, {inset, inset, w - inset, h - inset, corner}};
-    Shape inner{ShapeKind::box, {inset + rim, inset + rim, w - inset - rim, h - inset - rim, std::max(0.5f, corner - rim)}};
+    Shape inner{ShapeKind::box,
+                {inset + rim, inset + rim, w - inset - rim, h - inset - rim, std::max(0.5f, corner - rim)}};
     Colour dark = palette_colour(s, "stone_dark");
     Colour rim_colour = mix_colour(tone, palette_colour(s, "stone"), 0.35f);
     for (int y = 0; y < image.height; ++y) {
@@ -55,7 +52,7 @@ Image paint_lamp(const ArtSources& s, const PictureSpec& spec) {
     Image image = new_image(spec.width, spec.height);
     Rect all{0, 0, spec.width, spec.height};
     Colour tone = option_colour(s, spec, "tone", "ember_hot");
-    paint_stone(image, all, palette_colour(s, "stone_shadow"), 0.10f, 0.1f, seed_of(spec));
+    paint_stone(image, all, palette_colour(s, "stone_shadow"), 0.10f, 0.1f, picture_seed(spec));
     paint_frame(image, all, palette_colour(s, "stone_black"));
     paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "stone_light"),
                 palette_colour(s, "stone_black"), 1, true);
@@ -69,13 +66,15 @@ Image paint_lamp(const ArtSources& s, const PictureSpec& spec) {
         }
     }
     float size = static_cast<float>(spec.height - 6);
-    composite_image(image, outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 3, 3, size, tone, 0.6f), 0,
-                    0);
-    Colour word = mix_colour(tone, palette_colour(s, "white"), 0.35f);
+    composite_image(image,
+                    outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 3, 3, size, tone, 0.6f, 1,
+                                  option_number(spec, "tint", 0)),
+                    0, 0);
+    Colour word = mix_colour(tone, palette_colour(s, "white"), 0.5f);
     int left = spec.height + 1;
     Rect box{left, 2, spec.width - 3, spec.height - 2};
     std::string text = option_text(spec, "text");
-    int word_size = text.find('|') == std::string::npos ? 14 : 9;
+    int word_size = text.find('|') == std::string::npos ? 14 : 11;
     paint_lines(image, text, box, word, palette_colour(s, "ink"), word_size);
     return image;
 }
@@ -88,16 +87,17 @@ Image paint_badge(const ArtSources& s, const PictureSpec& spec) {
     float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
     if (text.empty()) {
         // The death mark stands alone, glowing, in the grid that waves over the dead player's panels.
-        composite_image(image, outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 1, 1, w - 2, tone, 0.9f),
-                        0, 0);
+        composite_image(
+            image, outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 1, 1, w - 2, tone, 0.9f), 0, 0);
         return image;
     }
     paint_round_plate(image, s, 0.5f, 5, tone, 1.6f);
     float size = h - 13;
-    composite_image(image, outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, (w - size) * 0.5f, 2, size,
-                                         tone, 0.35f),
-                    0, 0);
-    Colour word = mix_colour(tone, palette_colour(s, "white"), 0.45f);
+    composite_image(
+        image,
+        outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, (w - size) * 0.5f, 2, size, tone, 0.35f),
+        0, 0);
+    Colour word = mix_colour(tone, palette_colour(s, "white"), 0.6f);
     paint_lines(image, text, Rect{2, spec.height - 11, spec.width - 2, spec.height - 2}, word, palette_colour(s, "ink"),
                 8);
     return image;
@@ -110,7 +110,7 @@ Image paint_meter(const ArtSources& s, const PictureSpec& spec) {
     paint_round_plate(image, s, 0.5f, 3.5f, tone, 1.2f);
     float size = static_cast<float>(spec.width) - 4;
     composite_image(image,
-                    outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 2, 2, size, tone, 0.0f, 1.1f), 0,
-                    0);
+                    outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 2, 2, size, tone, 0.0f, 1.1f),
+                    0, 0);
     return image;
 }

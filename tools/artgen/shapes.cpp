@@ -117,6 +117,12 @@ float shape_distance(const Shape& s, float x, float y) {
 }
 
 float shape_coverage(const Shape& shape, const Placement& place, int px, int py) {
+    // A pixel whose centre lies farther from the edge than its half diagonal is wholly in or out.
+    float cx = (static_cast<float>(px) + 0.5f - place.offset_x) / place.scale;
+    float cy = (static_cast<float>(py) + 0.5f - place.offset_y) / place.scale;
+    float centre = shape_distance(shape, cx, cy) * place.scale;
+    if (centre > 0.75f) return 0;
+    if (centre < -0.75f) return 1;
     int inside = 0;
     for (int sy = 0; sy < 4; ++sy) {
         for (int sx = 0; sx < 4; ++sx) {

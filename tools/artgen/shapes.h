@@ -7,15 +7,15 @@
 #include "image.h"
 
 enum class ShapeKind : unsigned char {
-    circle,  // cx cy r
-    ring,  // cx cy r width
-    box,  // x0 y0 x1 y1 corner-radius
-    line,  // x0 y0 x1 y1 width (round ends)
-    poly,  // x0 y0 x1 y1 ... (filled, even-odd)
-    arc,  // cx cy r width from-degrees to-degrees (0 = right, clockwise on screen)
+    circle,   // cx cy r
+    ring,     // cx cy r width
+    box,      // x0 y0 x1 y1 corner-radius
+    line,     // x0 y0 x1 y1 width (round ends)
+    poly,     // x0 y0 x1 y1 ... (filled, even-odd)
+    arc,      // cx cy r width from-degrees to-degrees (0 = right, clockwise on screen)
     ellipse,  // cx cy rx ry
-    star,  // cx cy outer-radius inner-radius points rotation-degrees (first point straight up)
-    path,  // width x0 y0 x1 y1 ... (a polyline with round joints)
+    star,     // cx cy outer-radius inner-radius points rotation-degrees (first point straight up)
+    path,     // width x0 y0 x1 y1 ... (a polyline with round joints)
 };
 
 struct Shape {

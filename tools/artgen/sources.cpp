@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-bool unknown_colour_named = false;
+bool source_problem_found = false;
 
 namespace {
 
@@ -90,8 +90,8 @@ bool read_palette(const std::string& path, ArtSources& sources) {
 
 bool shape_kind_from_word(const std::string& word, ShapeKind& kind) {
     static const std::pair<const char*, ShapeKind> KINDS[] = {
-        {"circle", ShapeKind::circle}, {"ring", ShapeKind::ring}, {"box", ShapeKind::box},
-        {"line", ShapeKind::line},     {"poly", ShapeKind::poly}, {"arc", ShapeKind::arc},
+        {"circle", ShapeKind::circle},   {"ring", ShapeKind::ring}, {"box", ShapeKind::box},
+        {"line", ShapeKind::line},       {"poly", ShapeKind::poly}, {"arc", ShapeKind::arc},
         {"ellipse", ShapeKind::ellipse}, {"star", ShapeKind::star}, {"path", ShapeKind::path},
     };
     for (const auto& k : KINDS) {
@@ -127,7 +127,7 @@ bool parse_icon_layer(const std::vector<std::string>& w, const ArtSources& sourc
     }
     int want = shape_value_count(layer.shape.kind);
     size_t have = layer.shape.values.size();
-    bool fits = want != 0 ? have == static_cast<size_t>(want)
+    bool fits = want != 0                             ? have == static_cast<size_t>(want)
                 : layer.shape.kind == ShapeKind::path ? have >= 5 && have % 2 == 1
                                                       : have >= 6 && have % 2 == 0;
     if (!fits) {
@@ -231,14 +231,22 @@ bool read_art_sources(const std::string& folder, ArtSources& sources) {
 }
 
 std::string option_text(const PictureSpec& spec, const std::string& key, const std::string& fallback) {
+    spec.options_read.insert(key);
     auto it = spec.options.find(key);
     return it == spec.options.end() ? fallback : it->second;
 }
 
 float option_number(const PictureSpec& spec, const std::string& key, float fallback) {
+    spec.options_read.insert(key);
     auto it = spec.options.find(key);
     float v;
-    if (it == spec.options.end() || !parse_number(it->second, v)) return fallback;
+    if (it == spec.options.end()) return fallback;
+    if (!parse_number(it->second, v)) {
+        std::fprintf(stderr, "artgen: pictures.txt:%d: %s=%s is not a number\n", spec.line, key.c_str(),
+                     it->second.c_str());
+        source_problem_found = true;
+        return fallback;
+    }
     return v;
 }
 
@@ -246,7 +254,7 @@ Colour palette_colour(const ArtSources& sources, const std::string& name) {
     auto it = sources.palette.find(name);
     if (it != sources.palette.end()) return it->second;
     std::fprintf(stderr, "artgen: unknown colour '%s'\n", name.c_str());
-    unknown_colour_named = true;
+    source_problem_found = true;
     return Colour{1, 0, 1};
 }
 

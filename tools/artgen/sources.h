@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PictureSpec {
     std::string style;
     std::map<std::string, std::string> options;
     int line = 0;  // in pictures.txt, for messages
+    // The option keys the painter asked for: a key it never asks for is a slip in the table.
+    mutable std::set<std::string> options_read;
 };
 
 struct ArtSources {
@@ -48,7 +51,10 @@ float option_number(const PictureSpec& spec, const std::string& key, float fallb
 // A palette colour named by the option, or the named fallback colour.
 Colour option_colour(const ArtSources& sources, const PictureSpec& spec, const std::string& key,
                      const std::string& fallback);
-// A palette colour by name. An unknown name prints a message, sets unknown_colour_named (the
-// run then fails) and gives magenta.
+// A palette colour by name. An unknown name prints a message, sets source_problem_found and
+// gives magenta.
 Colour palette_colour(const ArtSources& sources, const std::string& name);
-extern bool unknown_colour_named;
+
+// Set when painting met a slip in the sources (an unknown colour or icon, an option that is no
+// number): the run then fails, after painting what it could.
+extern bool source_problem_found;
