@@ -15,12 +15,17 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBS
 if [ -d tests/fuzz ] && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs"
+  # Valid files of every fuzzed kind from the game's own writers, so that a short run starts
+  # past the version check; new inputs go to the writable corpus, the seeds stay as written.
+  rm -rf build-fuzz/seeds
+  build-fuzz/bin/fuzzseeds build-fuzz/seeds >/dev/null
   for f in build-fuzz/fuzz/*_fuzz; do
     [ -x "$f" ] || continue
-    corpus="tests/fuzz/corpus/$(basename "$f" _fuzz)"
-    mkdir -p "$corpus"
-    "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" >/dev/null 2>"build-fuzz/$(basename "$f").log" \
-      || { tail -40 "build-fuzz/$(basename "$f").log"; exit 1; }
-    echo "fuzz $(basename "$f"): ok"
+    kind=$(basename "$f" _fuzz)
+    log="build-fuzz/$(basename "$f").log"
+    mkdir -p "build-fuzz/corpus/$kind" "build-fuzz/seeds/$kind"
+    "$f" -max_total_time=20 -rss_limit_mb=2048 "build-fuzz/corpus/$kind" "build-fuzz/seeds/$kind" >/dev/null 2>"$log" \
+      || { tail -40 "$log"; exit 1; }
+    echo "fuzz $(basename "$f"): ok ($(grep -o 'cov: [0-9]*' "$log" | tail -1))"
   done
 fi

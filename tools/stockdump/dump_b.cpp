@@ -1,5 +1,6 @@
 // Dumpers of fields, material classes, reactions, abilities and rituals.
 #include "dump.h"
+#include "dump_material.h"
 #include "dump_print.h"
 #include "stock/ability_file.h"
 #include "stock/field_file.h"
@@ -14,53 +15,6 @@ static void dump_lists(const ParsedDefFile<T>& file, std::initializer_list<const
     for (const char* label : labels) {
         if (i < file.lists.size() && file.list_present[i]) print_names(0, label, file.lists[i]);
         ++i;
-    }
-}
-
-static void dump_int16_list(int d, const std::string& label, const std::vector<int16_t>& list) {
-    print_field(d, label + " count", static_cast<int64_t>(list.size()));
-    for (size_t i = 0; i < list.size(); ++i) print_field(d + 1, label + " " + std::to_string(i), list[i]);
-}
-
-static void dump_material_ref(int d, const MaterialRef& r) {
-    print_field(d, "kind", r.kind);
-    print_field(d, "index", r.index);
-    print_field(d, "species", r.species);
-    print_field(d, "caste", r.caste);
-    print_field(d, "state", r.state);
-    print_field(d, "form", r.form);
-    print_field(d, "has embedded material", r.embedded ? 1 : 0);
-    if (r.embedded) {
-        print_field(d + 1, "name", r.embedded->name);
-        print_field(d + 1, "states", static_cast<int64_t>(r.embedded->states.size()));
-        print_field(d + 1, "changes", static_cast<int64_t>(r.embedded->changes.size()));
-    }
-    print_field(d, "has path", r.path ? 1 : 0);
-    if (r.path) {
-        dump_int16_list(d + 1, "body part", r.path->part);
-        dump_int16_list(d + 1, "adjunct", r.path->adjunct);
-        dump_int16_list(d + 1, "tissue layer", r.path->layer);
-        dump_int16_list(d + 1, "growth", r.path->growth);
-        dump_int16_list(d + 1, "fifth list", r.path->extra);
-    }
-    print_field(d, "override count", static_cast<int64_t>(r.overrides.size()));
-    for (size_t i = 0; i < r.overrides.size(); ++i) {
-        const ColourPattern* p = r.overrides[i].get();
-        print_heading(d, "override", static_cast<int64_t>(i));
-        print_field(d + 1, "present", p ? 1 : 0);
-        if (!p) continue;
-        print_field(d + 1, "count", p->count);
-        for (size_t e = 0; e < p->entries.size(); ++e) {
-            const ColourEntry& c = p->entries[e];
-            print_heading(d + 1, "entry", static_cast<int64_t>(e));
-            print_field(d + 2, "colour", c.colour);
-            print_field(d + 2, "shine", c.shine);
-            print_field(d + 2, "lightness", c.lightness);
-            print_field(d + 2, "transparency", c.transparency);
-        }
-        print_field(d + 1, "kind", p->kind);
-        print_field(d + 1, "symbol", p->symbol);
-        print_field(d + 1, "clarity", p->clarity);
     }
 }
 
@@ -98,7 +52,7 @@ int dump_field_file(const std::string& name) {
         print_field(1, "wind modifier", f.wind_modifier);
         print_field(1, "flags", f.flags);
         print_heading(1, "manifested material", 0);
-        dump_material_ref(2, f.manifested);
+        print_material_ref(2, f.manifested);
         print_field(1, "manifests above", f.manifests_above);
         print_field(1, "maximum", f.maximum);
         print_field(1, "minimum", f.minimum);

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# stockdump as content authors use it: stockdump_check.sh <stockdump> <fuzzseeds> <tmpdir>.
+# Writes the seed files with fuzzseeds, dumps one file of each kind and looks for the version
+# and fields of its records (the values fuzzseeds puts there), then checks that a truncated copy
+# is refused with "Unable to Load" and a copy of a too-new version with "Version Conflict", each
+# under the kind's caption and with exit status 1 (never a crash).
+set -u
+if [ $# -ne 3 ]; then
+    echo "usage: $0 <stockdump> <fuzzseeds> <tmpdir>" >&2
+    exit 2
+fi
+stockdump=$1
+fuzzseeds=$2
+tmp=$3
+rm -rf "$tmp"
+mkdir -p "$tmp/copies" "$tmp/game/stock"
+"$fuzzseeds" "$tmp/seeds" >/dev/null || { echo "FAIL: fuzzseeds could not write its files"; exit 1; }
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs stockdump on a file; the output (both streams) goes to $tmp/out, the status to $status.
+# In a sanitizer build a report also exits with 1, so it is looked for by its text.
+dump() {
+    "$stockdump" "$1" >"$tmp/out" 2>&1
+    status=$?
+    if grep -Eq 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$tmp/out"; then
+        fail "$1: sanitizer report"
+        sed 's/^/    /' "$tmp/out" | head -20
+    fi
+}
+
+# True when the last output has the line (leading blanks ignored).
+has_line() {
+    sed 's/^ *//' "$tmp/out" | grep -Fxq -- "$1"
+}
+
+# Seed file | caption of the kind's boxes | lines its dump must hold, separated by ';'.
+CASES=(
+    'color/three.col|Colors|version: 45100;count: 3;name: "moss";low red: 21;high blue: 233'
+    'symbol/two.sym|Symbols|version: 45100;name: "star";width: 2;height: 4;row 3: 24 28'
+    'material/two.mat|Materials|version: 45100;name: "emberglass";rarity: 4321;hardness: 1002;viscosity: 2002;mass: 3000.125;crackliness: 4008;shine: 3041;adhesiveness: 4055;point: 1057;colour files: 3 names;"symbols_b"'
+    'material/flat_35000.mat|Materials|version: 35000;name: "old tin";durability: 505;malleability: 507;density: 500.25;point: 504;rarity: 5000'
+    'material/flat_39000.mat|Materials|version: 39000;rarity: 2345;rarity: 3456'
+    'field/two.fld|Fields|version: 45100;name: "miasma";modifier: -321;old/new mod: 2106;name: "quicksilver";durability: 5001;viscosity: 6002;degrees: 60560;shine: 7041;shine: 8041;growth 1: 3;area variance: 2116;field files: 2 names'
+    'material_class/three.mtc|Material Class|version: 45100;name: "fragrant";caste: 17;byte degree 1: 250;long degree 0: 18;material files: 3 names'
+    'reaction/two.mtr|Material Reaction|version: 45100;name: "kindling";verb present plural heavy: "eat away";rate change: 38;chance: 5151;unit: 9;material class files: 2 names'
+    'ability/three.abl|Abilities|version: 45100;name: "Ember Breath";demote speed averages: 265;type: 12;flags: 3;wield tree files: 2 names'
+    'ritual/two.rit|Ritual|version: 45100;name: "Dusk Rite";text: "chant";value: 70000;value: -123456;extra: 14;martial arts files: 2 names'
+    'ritual/ancient.rit|Ritual|version: 0;name: "First Rite";text: "bow"'
+)
+
+for case in "${CASES[@]}"; do
+    IFS='|' read -r file caption expected <<<"$case"
+    seed="$tmp/seeds/$file"
+    name=$(basename "$file")
+
+    dump "$seed"
+    if [ "$status" -ne 0 ]; then
+        fail "$file: status $status"
+        sed 's/^/    /' "$tmp/out"
+    fi
+    IFS=';' read -r -a lines <<<"$expected"
+    for line in "${lines[@]}"; do has_line "$line" || fail "$file: no line '$line'"; done
+
+    # Cut inside the record count, and one byte before the end (inside the last name list).
+    size=$(stat -c %s "$seed")
+    for keep in 6 $((size - 1)); do
+        copy="$tmp/copies/cut$keep-$name"
+        head -c "$keep" "$seed" >"$copy"
+        dump "$copy"
+        [ "$status" -eq 1 ] || fail "$file cut to $keep bytes: status $status"
+        has_line "$caption: Unable to Load" || fail "$file cut to $keep bytes: no '$caption: Unable to Load'"
+    done
+
+    # 45101, one above the newest version, little-endian.
+    copy="$tmp/copies/new-$name"
+    cp "$seed" "$copy"
+    printf '\x2d\xb0\x00\x00' | dd of="$copy" bs=1 count=4 conv=notrunc status=none
+    dump "$copy"
+    [ "$status" -eq 1 ] || fail "$file of version 45101: status $status"
+    has_line "$caption: Version Conflict" || fail "$file of version 45101: no '$caption: Version Conflict'"
+done
+
+# A file inside a game's stock folder is read where it lies.
+cp "$tmp/seeds/color/three.col" "$tmp/game/stock/"
+dump "$tmp/game/stock/three.col"
+{ [ "$status" -eq 0 ] && has_line 'name: "slate"'; } || fail "stock/three.col: not dumped in place (status $status)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "stockdump: all checks passed"

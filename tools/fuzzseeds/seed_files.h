@@ -1,0 +1,27 @@
+// The seed inputs of the definition-file fuzzers: for each fuzzed kind a few valid files, made
+// with the game's own record writers where the kind has them and by the record layout where it
+// has not (rituals, older layouts), so that fuzzing starts from files the readers accept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SeedFile {
+    std::string folder;  // the fuzzer's kind: the fuzz target's name without "_fuzz"
+    std::string name;    // file name inside the folder
+    std::vector<uint8_t> bytes;
+};
+
+// Colours, symbols, materials and material references (seed_materials.cpp).
+void add_color_seeds(std::vector<SeedFile>& seeds);
+void add_symbol_seeds(std::vector<SeedFile>& seeds);
+void add_material_seeds(std::vector<SeedFile>& seeds);
+void add_material_ref_seeds(std::vector<SeedFile>& seeds);
+
+// Fields, material classes, reactions, abilities and rituals (seed_lists.cpp).
+void add_field_seeds(std::vector<SeedFile>& seeds);
+void add_material_class_seeds(std::vector<SeedFile>& seeds);
+void add_reaction_seeds(std::vector<SeedFile>& seeds);
+void add_ability_seeds(std::vector<SeedFile>& seeds);
+void add_ritual_seeds(std::vector<SeedFile>& seeds);
