@@ -163,8 +163,9 @@ bool read_universe_definition(ByteReader& in, UniverseDefinition& definition) {
 }
 
 void write_universe_definition(ByteWriter& out, const UniverseDefinition& definition) {
+    // The name field is stored whole, zero-filled after the name's terminator.
     char name[UNIVERSE_NAME_SIZE] = {};
-    std::strncpy(name, definition.name, UNIVERSE_NAME_SIZE - 1);
+    std::memcpy(name, definition.name, strnlen(definition.name, UNIVERSE_NAME_SIZE - 1));
     out.write_bytes(name, sizeof name);
     for (StringList UniverseDefinition::*list : BINARY_LIST_ORDER) write_string_list(definition.*list, out);
     out.write_i32(definition.land_seed);
