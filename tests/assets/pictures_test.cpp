@@ -91,6 +91,9 @@ bool load_picture(const std::string& name, LoadedPicture& picture) {
 
 bool is_power_of_two(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// The interface images the title screen draws: its list arrows and its copy and delete buttons.
+bool is_title_image(int index) { return index >= 68 && index <= 71; }
+
 // ---- Every listed picture -------------------------------------------------------------------------
 
 struct ListedPicture {
@@ -135,9 +138,10 @@ TEST_P(ListedPictureTest, is_a_readable_picture_of_its_kind) {
         EXPECT_GT(clear, 0u) << "no transparent pixel";
         EXPECT_GT(solid, 0u) << "no opaque pixel";
     }
-    // The title draws rows with an unpack alignment of 8.
-    if (p.list == "interface image" && p.entry.kind == PictureKind::rgb) {
-        EXPECT_EQ(header.width % 8, 0);
+    // The title draws its own pictures with an unpack alignment of 8; the others are drawn
+    // byte-aligned and take the width of their place.
+    if (p.list == "interface image" && is_title_image(p.index)) {
+        EXPECT_EQ(header.width % 8, 0) << header.width;
     }
     // Pictures that become textures keep to the power-of-two sides of OpenGL 1.1.
     bool textured = p.list == "world texture" || p.list == "spell icon" ||
@@ -160,11 +164,14 @@ INSTANTIATE_TEST_SUITE_P(Art, ListedPictureTest, testing::ValuesIn(every_listed_
 
 // ---- Sizes where the screens draw them ---------------------------------------------------------
 
-struct SizeRule {
-    const char* what;
+// A place the screens draw interface images in, at 640 x 480, and the size that fills it. An
+// image is drawn with its lower-left corner on its point; a picture of another size leaves a
+// black gap beside it or runs into its neighbour.
+struct DrawnPlace {
+    const char* name;
     std::vector<int> images;  // interface image indices
-    int max_width, max_height;
-    bool exact;
+    int width, height;        // height 0: stretched along its length, any height will do
+    const char* where;
 };
 
 std::vector<int> index_range(int from, int to) {
@@ -179,47 +186,71 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
     return v;
 }
 
-TEST(PictureSizes, fit_the_places_the_screens_draw_them) {
-    // Screen, mode, cursor and advancement buttons, Options and Help.
-    std::vector<int> cells = join({index_range(2, 9),
-                                   {30, 31, 34, 39},
-                                   index_range(48, 54),
-                                   index_range(59, 67),
-                                   index_range(72, 83),
-                                   index_range(102, 107)});
-    std::vector<int> lights = join({index_range(17, 29), index_range(55, 58)});
-    const SizeRule RULES[] = {
-        {"icon grid cells and side bar buttons (36 x 36)", cells, 36, 36, false},
-        {"header buttons (36 x 35)", {35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46}, 36, 35, false},
-        {"problem lights of the wounds page", lights, 36, 36, false},
-        {"meter labels, one under each 20-pixel bar", index_range(10, 14), 20, 20, true},
-        {"the state light", {15, 16, 47, 97, 98}, 72, 24, true},
-        {"page tabs (36 x 27 rows)", index_range(85, 96), 36, 27, false},
-        {"title list arrows", {68, 69}, 24, 20, false},
-        // Split stands with its bottom 24 pixels above delete's bottom: taller would overlap.
-        {"title copy and delete buttons", {70, 71}, 24, 24, false},
-        {"frame handles (8 x 16, the width of the frame)", {100, 101}, 8, 16, true},
+std::vector<DrawnPlace> drawn_places() {
+    return {
+        {"screen_buttons", join({index_range(2, 7), index_range(63, 67), {72}, index_range(75, 83), {107}}), 36, 36,
+         "screen button grid (steps 36, 36) and the side bar of the full screens (bottoms at 87 + 36k, "
+         "between the frame strips at x W - 52 and W - 8)"},
+        {"mode_buttons", {8, 9, 30, 31, 59, 60, 61, 62, 73, 74}, 36, 36, "mode button grid (steps 36, 36)"},
+        {"cursor_buttons", index_range(102, 105), 36, 36, "cursor buttons at (372, 151) and (372, 187), hot 36 x 36"},
+        {"options_and_help", {34, 39}, 36, 36, "Options and Help at (560, 471), (596, 471); the side bar's help button"},
+        {"advancement_icons", index_range(48, 54), 36, 36, "advancement icon grid (steps 36, 36)"},
+        {"problem_lights", join({index_range(17, 22), index_range(24, 29), index_range(55, 58)}), 36, 36,
+         "page icon grid (steps 36, 36) of the wounds page"},
+        {"death_icon", {23}, 36, 36, "the dead player's grid at the mode button grid's steps (36, 36)"},
+        {"make_item_tab", {106}, 36, 36,
+         "manipulate screen's page tab at (W - 44, 43), beside the 36 x 36 side bar picture of the other tab"},
+        {"header_buttons", join({index_range(35, 38), index_range(40, 46)}), 36, 35,
+         "header buttons at y 43, 36 apart: inventory modes, wear editor, combat options"},
+        {"page_tabs", index_range(85, 96), 36, 27, "page tab grid (steps 36, 27)"},
+        {"state_light", {15, 16, 47, 97, 98}, 72, 24,
+         "state light at (560, 435): x 560 to the column's frame at 632, y 412 (below the advancement "
+         "icons) to 435"},
+        {"meter_labels", index_range(10, 14), 20, 20, "under each 20-pixel meter bar of the side slot"},
+        {"title_list_arrows", {68, 69}, 24, 20, "title list arrows, zones 24 x 20; also the page arrows"},
+        // The zones of 24 x 30 overlap: split's ends at y 157 and delete's begins at 152. 24 high,
+        // delete stands on the row below split's last.
+        {"title_file_buttons", {70, 71}, 24, 24, "title copy and delete buttons at (403, 157) and (403, 181)"},
+        {"frame_handles", {100, 101}, 8, 16, "border handles, quads of handle width x height (8 x 16)"},
+        {"frame_strip", {99}, 8, 0, "frame strips 8 pixels thick, stretched along their length"},
     };
-    for (const SizeRule& rule : RULES) {
-        for (int index : rule.images) {
-            const char* name = interface_image_names[index].name;
-            HeaderFacts h = read_header(art_file(name));
-            ASSERT_TRUE(h.good) << name << ": " << h.failure;
-            if (rule.exact) {
-                EXPECT_EQ(h.width, rule.max_width) << rule.what << ": " << name;
-                EXPECT_EQ(h.height, rule.max_height) << rule.what << ": " << name;
-            } else {
-                EXPECT_LE(h.width, rule.max_width) << rule.what << ": " << name;
-                EXPECT_LE(h.height, rule.max_height) << rule.what << ": " << name;
-                // Not a speck in its place either.
-                EXPECT_GE(h.width * 4, rule.max_width * 3) << rule.what << ": " << name;
-                EXPECT_GE(h.height * 4, rule.max_height * 3) << rule.what << ": " << name;
-            }
+}
+
+// Interface images no screen places in a cell: the filler under the side bar is a texture
+// stretched to any height, and the four edge bars are loaded but drawn by no screen.
+const int NOT_IN_A_PLACE[] = {0, 1, 32, 33, 84};
+
+class DrawnPlaceTest : public testing::TestWithParam<DrawnPlace> {};
+
+TEST_P(DrawnPlaceTest, pictures_fill_their_place) {
+    const DrawnPlace& place = GetParam();
+    SCOPED_TRACE(place.where);
+    for (int index : place.images) {
+        const char* name = interface_image_names[index].name;
+        HeaderFacts h = read_header(art_file(name));
+        ASSERT_TRUE(h.good) << name << ": " << h.failure;
+        EXPECT_EQ(h.width, place.width) << name;
+        if (place.height != 0) {
+            EXPECT_EQ(h.height, place.height) << name;
         }
     }
-    // The frame strip is drawn 8 pixels thick, its length stretched.
-    HeaderFacts border = read_header(art_file("mainborder"));
-    EXPECT_EQ(border.width, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interface, DrawnPlaceTest, testing::ValuesIn(drawn_places()),
+                         [](const testing::TestParamInfo<DrawnPlace>& info) { return std::string(info.param.name); });
+
+TEST(PictureSizes, every_interface_image_has_one_place) {
+    // A new image, or one moved to another place, must be sized for where it goes.
+    std::vector<int> places(INTERFACE_IMAGE_COUNT, 0);
+    for (const DrawnPlace& place : drawn_places())
+        for (int index : place.images) ++places.at(static_cast<size_t>(index));
+    for (int index : NOT_IN_A_PLACE) ++places.at(static_cast<size_t>(index));
+    for (int i = 0; i < INTERFACE_IMAGE_COUNT; ++i)
+        EXPECT_EQ(places[static_cast<size_t>(i)], 1) << "interface image " << i << " " << interface_image_names[i].name;
+}
+
+TEST(PictureSizes, spell_icons_match_their_quads) {
+    // Drawn as 32 x 32 quads of their texture: one texel a pixel.
     for (int i = 0; i < SPELL_ICON_COUNT; ++i) {
         HeaderFacts h = read_header(art_file(spell_icon_names[i].name));
         EXPECT_EQ(h.width, 32) << spell_icon_names[i].name;
@@ -404,6 +435,7 @@ TEST(PictureContent, decals_hold_only_the_painters_colour_codes) {
 TEST(TitleArtwork, fits_the_title_and_gives_the_fire_edges_to_burn_from) {
     HeaderFacts h = read_header(art_file("title"));
     ASSERT_TRUE(h.good) << h.failure;
+    EXPECT_EQ(h.width % 8, 0) << "the title draws it with an unpack alignment of 8";
     EXPECT_LE(h.width, 639);
     EXPECT_LE(h.height, 460);
     LoadedPicture art;

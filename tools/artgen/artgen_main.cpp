@@ -48,7 +48,7 @@ const PictureSpec* find_spec(const ArtSources& sources, const std::string& file)
     return nullptr;
 }
 
-bool check_list(const ArtSources& sources, const PictureName* names, int count, bool interface_list) {
+bool check_list(const ArtSources& sources, const PictureName* names, int count) {
     bool good = true;
     for (int i = 0; i < count; ++i) {
         const PictureSpec* spec = find_spec(sources, names[i].name);
@@ -62,23 +62,27 @@ bool check_list(const ArtSources& sources, const PictureName* names, int count, 
                          names[i].kind == PictureKind::rgb ? "rgb" : "rgba");
             good = false;
         }
-        // The title draws its rows with an unpack alignment of 8.
-        if (interface_list && spec->kind == PictureKind::rgb && spec->width % 8 != 0) {
-            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is %d wide, not a multiple of 8\n", spec->line,
-                         names[i].name, spec->width);
-            good = false;
-        }
     }
     return good;
+}
+
+// The pictures the title screen draws itself, with an unpack alignment of 8. Every other
+// interface picture is drawn byte-aligned and takes the width of its place on the screen.
+const char* const TITLE_PICTURES[] = {"title_up", "title_down", "title_split", "title_del", "title"};
+
+bool is_title_picture(const std::string& file) {
+    for (const char* name : TITLE_PICTURES)
+        if (file == name) return true;
+    return false;
 }
 
 // Every picture the game loads has its line, of the kind the loader expects, and every width
 // lets the rows of the file go unpadded.
 bool check_table(const ArtSources& sources) {
-    bool good = check_list(sources, world_texture_names, WORLD_TEXTURE_COUNT, false);
-    good = check_list(sources, spell_icon_names, SPELL_ICON_COUNT, false) && good;
-    good = check_list(sources, model_decal_names, MODEL_DECAL_COUNT, false) && good;
-    good = check_list(sources, interface_image_names, INTERFACE_IMAGE_COUNT, true) && good;
+    bool good = check_list(sources, world_texture_names, WORLD_TEXTURE_COUNT);
+    good = check_list(sources, spell_icon_names, SPELL_ICON_COUNT) && good;
+    good = check_list(sources, model_decal_names, MODEL_DECAL_COUNT) && good;
+    good = check_list(sources, interface_image_names, INTERFACE_IMAGE_COUNT) && good;
     std::set<std::string> seen;
     for (const PictureSpec& spec : sources.pictures) {
         if (!seen.insert(spec.file).second) {
@@ -88,6 +92,11 @@ bool check_table(const ArtSources& sources) {
         if (spec.width % 4 != 0) {
             std::fprintf(stderr, "artgen: pictures.txt:%d: %s must be a multiple of 4 wide\n", spec.line,
                          spec.file.c_str());
+            good = false;
+        }
+        if (is_title_picture(spec.file) && spec.width % 8 != 0) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is %d wide, not a multiple of 8\n", spec.line,
+                         spec.file.c_str(), spec.width);
             good = false;
         }
         if (!find_picture_style(spec.style)) {

@@ -25,7 +25,9 @@ TTF_Font* find_font(const std::string& file, int size) {
         std::fprintf(stderr, "artgen: cannot open font %s: %s\n", path.c_str(), TTF_GetError());
         failed = true;
     } else {
-        TTF_SetFontHinting(font, size <= 14 ? TTF_HINTING_LIGHT : TTF_HINTING_NORMAL);
+        // Full hinting snaps the stems of the small button words to whole pixels: light hinting
+        // leaves them smeared over two columns, which a 36-pixel button cannot afford.
+        TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
         TTF_SetFontKerning(font, 1);
     }
     open_fonts[key] = font;
@@ -128,6 +130,31 @@ TextMask squeeze_mask(const TextMask& mask, float factor) {
     }
     find_ink(out);
     return out;
+}
+
+void drop_faint_columns(TextMask& mask, int max_width, float faint) {
+    while (mask.ink_x1 - mask.ink_x0 > max_width) {
+        int faintest = -1;
+        float least = faint;
+        for (int x = mask.ink_x0; x < mask.ink_x1; ++x) {
+            float sum = 0;
+            for (int y = 0; y < mask.height; ++y) sum += mask.coverage[static_cast<size_t>(y) * mask.width + x];
+            if (sum <= least) {
+                least = sum;
+                faintest = x;
+            }
+        }
+        if (faintest < 0) return;
+        TextMask out;
+        out.width = mask.width - 1;
+        out.height = mask.height;
+        out.coverage.reserve(static_cast<size_t>(out.width) * out.height);
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x)
+                if (x != faintest) out.coverage.push_back(mask.coverage[static_cast<size_t>(y) * mask.width + x]);
+        find_ink(out);
+        mask = out;
+    }
 }
 
 void paint_mask(Image& image, const TextMask& mask, int x, int y, Colour colour, float strength) {

@@ -31,5 +31,10 @@ int fit_text_size(const std::string& font_file, const std::string& text, int lar
 // old columns it covers: condenses a word that is a little too wide for its box.
 TextMask squeeze_mask(const TextMask& mask, float factor);
 
+// Takes out the faintest columns (each holding at most `faint` of a pixel's ink in all) while the
+// inked width is above `max_width`: the slivers between letters and the fringes of smoothing, so
+// a word loses a column or two without blurring. Stops when every column holds more.
+void drop_faint_columns(TextMask& mask, int max_width, float faint);
+
 // Paints the mask's ink over the image in one colour with its top-left corner at (x, y).
 void paint_mask(Image& image, const TextMask& mask, int x, int y, Colour colour, float strength = 1);

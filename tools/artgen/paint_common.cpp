@@ -10,6 +10,13 @@
 const char* const LABEL_FONT = "LiberationSansNarrow-Bold.ttf";
 const char* const CAPTION_FONT = "LiberationSerif-Bold.ttf";
 
+namespace {
+
+// A column of a word holding no more ink than this (in pixels) can go without being missed.
+constexpr float FAINT_COLUMN = 0.6f;
+
+}  // namespace
+
 uint32_t picture_seed(const PictureSpec& spec) {
     uint32_t h = 2166136261u;
     for (char c : spec.file) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
@@ -98,15 +105,27 @@ void paint_lines(Image& image, const std::string& text, Rect box, Colour colour,
     }
     int top = box.y0 + (h - 1 - (n * cap + (n - 1) * gap)) / 2;
     for (int i = 0; i < n; ++i) {
+        // A word too wide loses the faint slivers between its letters first, then takes the
+        // smaller sizes whose capitals are as tall (hinting gives neighbouring sizes the same cap
+        // height), so it still lines up and stays crisp; what is then still a little too wide is
+        // condensed rather than cut.
         TextMask m = render_text(f, size, lines[i]);
+        drop_faint_columns(m, w - 1, FAINT_COLUMN);
+        int cap_top = caps.ink_y0;  // where the capitals start in the line's mask
+        for (int smaller = size - 1; m.ink_x1 - m.ink_x0 > w - 1 && smaller >= 6; --smaller) {
+            TextMask small_caps = render_text(f, smaller, "H");
+            if (small_caps.ink_y1 - small_caps.ink_y0 != cap) break;
+            m = render_text(f, smaller, lines[i]);
+            drop_faint_columns(m, w - 1, FAINT_COLUMN);
+            cap_top = small_caps.ink_y0;
+        }
         int ink_w = m.ink_x1 - m.ink_x0;
-        // A word a little too wide is condensed rather than cut.
         if (ink_w > w - 1 && ink_w > 0) {
             m = squeeze_mask(m, static_cast<float>(w - 1) / static_cast<float>(ink_w));
             ink_w = m.ink_x1 - m.ink_x0;
         }
         int x = box.x0 + (w - ink_w) / 2 - m.ink_x0;
-        int y = top + i * (cap + gap) - caps.ink_y0;
+        int y = top + i * (cap + gap) - cap_top;
         paint_mask(image, m, x, y + 1, shadow, 0.75f);
         paint_mask(image, m, x, y, colour);
     }

@@ -95,8 +95,10 @@ Image paint_button(const ArtSources& s, const PictureSpec& spec) {
     // A small mark in the upper right corner (the rising arrow of the advancement lights).
     std::string mark = option_text(spec, "badge");
     if (!mark.empty()) paint_icon_into(image, s, mark, static_cast<float>(spec.width) - 13, 1, 12, ButtonLook::plain);
+    // The word may run over the bevel at the sides: "Inventory" needs every column of a
+    // 36-pixel button to stay at full size.
     if (!text.empty())
-        paint_lines(image, text, Rect{2, spec.height - word_h - 1, spec.width - 2, spec.height - 2},
+        paint_lines(image, text, Rect{1, spec.height - word_h - 1, spec.width - 1, spec.height - 2},
                     word_colour(s, look), palette_colour(s, "ink"), static_cast<int>(option_number(spec, "word_size", 9)));
     return image;
 }
