@@ -23,8 +23,8 @@ static Material* find_direct_material(const MaterialRef& ref) {
     if (ref.kind == REF_SPECIES_MATERIAL) {
         BodyDefinition* body = find_caste_body(ref.species, ref.caste);
         if (!body) return nullptr;
-        MaterialSpec* spec = element_at(body->material_specs, ref.index);
-        return spec ? &spec->material : nullptr;
+        MaterialSpec* material_spec = element_at(body->material_specs, ref.index);
+        return material_spec ? &material_spec->material : nullptr;
     }
     return nullptr;
 }

@@ -71,10 +71,10 @@ protected:
         material_list.push_back(list_material("Sap", {STATE_SOLID, STATE_LIQUID}));
 
         auto body = std::make_unique<BodyDefinition>();
-        auto spec = std::make_unique<MaterialSpec>();
-        spec->material.name = "Bone";
-        spec->material.states.push_back(make_state(STATE_SOLID));
-        body->material_specs.push_back(std::move(spec));
+        auto material_spec = std::make_unique<MaterialSpec>();
+        material_spec->material.name = "Bone";
+        material_spec->material.states.push_back(make_state(STATE_SOLID));
+        body->material_specs.push_back(std::move(material_spec));
 
         auto part = std::make_unique<BodyPartDef>();
         auto layer = std::make_unique<TissueLayer>();
@@ -136,7 +136,7 @@ TEST_F(MaterialResolutionTest, EachKindResolvesOnlyWithinItsLists) {
     cases.push_back({"list index -1", list_ref(-1), "(nothing)"});
     cases.push_back({"list index = size", list_ref(2), "(nothing)"});
     cases.push_back({"species material", species_ref(0, 0, 0), "Bone"});
-    cases.push_back({"material spec index out of range", species_ref(0, 0, 1), "(nothing)"});
+    cases.push_back({"material material_spec index out of range", species_ref(0, 0, 1), "(nothing)"});
     cases.push_back({"species out of range", species_ref(1, 0, 0), "(nothing)"});
     cases.push_back({"negative species", species_ref(-1, 0, 0), "(nothing)"});
     cases.push_back({"caste out of range", species_ref(0, 2, 0), "(nothing)"});

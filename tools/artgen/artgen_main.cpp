@@ -43,22 +43,22 @@ const PictureStyle STYLES[] = {
 };
 
 const PictureSpec* find_spec(const ArtSources& sources, const std::string& file) {
-    for (const PictureSpec& spec : sources.pictures)
-        if (spec.file == file) return &spec;
+    for (const PictureSpec& pic : sources.pictures)
+        if (pic.file == file) return &pic;
     return nullptr;
 }
 
 bool check_list(const ArtSources& sources, const PictureName* names, int count) {
     bool good = true;
     for (int i = 0; i < count; ++i) {
-        const PictureSpec* spec = find_spec(sources, names[i].name);
-        if (!spec) {
+        const PictureSpec* pic = find_spec(sources, names[i].name);
+        if (!pic) {
             std::fprintf(stderr, "artgen: pictures.txt has no line for %s\n", names[i].name);
             good = false;
             continue;
         }
-        if (spec->kind != names[i].kind) {
-            std::fprintf(stderr, "artgen: pictures.txt:%d: %s must be %s\n", spec->line, names[i].name,
+        if (pic->kind != names[i].kind) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s must be %s\n", pic->line, names[i].name,
                          names[i].kind == PictureKind::rgb ? "rgb" : "rgba");
             good = false;
         }
@@ -84,48 +84,48 @@ bool check_table(const ArtSources& sources) {
     good = check_list(sources, model_decal_names, MODEL_DECAL_COUNT) && good;
     good = check_list(sources, interface_image_names, INTERFACE_IMAGE_COUNT) && good;
     std::set<std::string> seen;
-    for (const PictureSpec& spec : sources.pictures) {
-        if (!seen.insert(spec.file).second) {
-            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is listed twice\n", spec.line, spec.file.c_str());
+    for (const PictureSpec& pic : sources.pictures) {
+        if (!seen.insert(pic.file).second) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is listed twice\n", pic.line, pic.file.c_str());
             good = false;
         }
-        if (spec.width % 4 != 0) {
-            std::fprintf(stderr, "artgen: pictures.txt:%d: %s must be a multiple of 4 wide\n", spec.line,
-                         spec.file.c_str());
+        if (pic.width % 4 != 0) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s must be a multiple of 4 wide\n", pic.line,
+                         pic.file.c_str());
             good = false;
         }
-        if (is_title_picture(spec.file) && spec.width % 8 != 0) {
-            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is %d wide, not a multiple of 8\n", spec.line,
-                         spec.file.c_str(), spec.width);
+        if (is_title_picture(pic.file) && pic.width % 8 != 0) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: %s is %d wide, not a multiple of 8\n", pic.line,
+                         pic.file.c_str(), pic.width);
             good = false;
         }
-        if (!find_picture_style(spec.style)) {
-            std::fprintf(stderr, "artgen: pictures.txt:%d: unknown style %s\n", spec.line, spec.style.c_str());
+        if (!find_picture_style(pic.style)) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: unknown style %s\n", pic.line, pic.style.c_str());
             good = false;
         }
     }
     return good;
 }
 
-bool paint_picture(const ArtSources& sources, const PictureSpec& spec, const std::string& art_folder) {
-    const PictureStyle* style = find_picture_style(spec.style);
-    Image image = style->paint(sources, spec);
+bool paint_picture(const ArtSources& sources, const PictureSpec& pic, const std::string& art_folder) {
+    const PictureStyle* style = find_picture_style(pic.style);
+    Image image = style->paint(sources, pic);
     bool good = true;
-    for (const auto& option : spec.options) {
-        if (!spec.options_read.count(option.first)) {
-            std::fprintf(stderr, "artgen: pictures.txt:%d: style %s takes no option %s\n", spec.line,
-                         spec.style.c_str(), option.first.c_str());
+    for (const auto& option : pic.options) {
+        if (!pic.options_read.count(option.first)) {
+            std::fprintf(stderr, "artgen: pictures.txt:%d: style %s takes no option %s\n", pic.line,
+                         pic.style.c_str(), option.first.c_str());
             good = false;
         }
     }
-    if (image.width != spec.width || image.height != spec.height) {
-        std::fprintf(stderr, "artgen: %s came out %dx%d\n", spec.file.c_str(), image.width, image.height);
+    if (image.width != pic.width || image.height != pic.height) {
+        std::fprintf(stderr, "artgen: %s came out %dx%d\n", pic.file.c_str(), image.width, image.height);
         return false;
     }
-    std::filesystem::path path = std::filesystem::path(art_folder) / (spec.file + ".bmp");
+    std::filesystem::path path = std::filesystem::path(art_folder) / (pic.file + ".bmp");
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    EdgeRule edges = spec.kind == PictureKind::rgb ? EdgeRule::solid : style->transparent_edges;
+    EdgeRule edges = pic.kind == PictureKind::rgb ? EdgeRule::solid : style->transparent_edges;
     if (!write_bmp(path.string(), image, edges)) {
         std::fprintf(stderr, "artgen: cannot write %s\n", path.string().c_str());
         return false;
@@ -161,9 +161,9 @@ int main(int argc, char** argv) {
     if (!read_art_sources(positional[0], sources) || !check_table(sources)) return 1;
     if (!start_lettering(font_folder)) return 1;
     bool good = true;
-    for (const PictureSpec& spec : sources.pictures) {
-        if (!only.empty() && !only.count(spec.file)) continue;
-        good = paint_picture(sources, spec, positional[1]) && good;
+    for (const PictureSpec& pic : sources.pictures) {
+        if (!only.empty() && !only.count(pic.file)) continue;
+        good = paint_picture(sources, pic, positional[1]) && good;
     }
     stop_lettering();
     if (lettering_failed() || source_problem_found) good = false;

@@ -137,9 +137,9 @@ void paint_chitin(Image& image) {
 
 }  // namespace
 
-Image paint_body_texture(const ArtSources&, const PictureSpec& spec) {
-    Image image = new_image(spec.width, spec.height);
-    std::string pattern = option_text(spec, "pattern", "skin");
+Image paint_body_texture(const ArtSources&, const PictureSpec& pic) {
+    Image image = new_image(pic.width, pic.height);
+    std::string pattern = option_text(pic, "pattern", "skin");
     if (pattern == "fur")
         paint_fur(image);
     else if (pattern == "scale")
@@ -151,15 +151,15 @@ Image paint_body_texture(const ArtSources&, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_eye_decal(const ArtSources&, const PictureSpec& spec) {
+Image paint_eye_decal(const ArtSources&, const PictureSpec& pic) {
     // The painter squeezes the decal's rows about two to one as it stamps them, so the eye is
     // drawn tall here; it is symmetric, since which way up a model maps it is the model's.
-    Image image = new_image(spec.width, spec.height);
-    float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
+    Image image = new_image(pic.width, pic.height);
+    float w = static_cast<float>(pic.width), h = static_cast<float>(pic.height);
     float cx = w * 0.5f, cy = h * 0.55f;
     float half_w = w * 0.47f, half_h = h * 0.36f;
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
             float px = (x + 0.5f - cx) / half_w, py = (y + 0.5f - cy) / half_h;
             // An almond: two arcs meeting at the corners.
             float lid = (1 - px * px);
@@ -182,12 +182,12 @@ Image paint_eye_decal(const ArtSources&, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_aperture_decal(const ArtSources&, const PictureSpec& spec) {
+Image paint_aperture_decal(const ArtSources&, const PictureSpec& pic) {
     // An opening (a mouth, a nostril, a pore): dark in its depth, rimmed by a lighter lip.
-    Image image = new_image(spec.width, spec.height);
-    float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    Image image = new_image(pic.width, pic.height);
+    float w = static_cast<float>(pic.width), h = static_cast<float>(pic.height);
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
             float d = std::hypot((x + 0.5f - w * 0.5f) / (w * 0.45f), (y + 0.5f - h * 0.5f) / (h * 0.45f));
             if (d > 1) continue;
             float g = d < 0.55f ? 0.18f + 0.3f * d : 0.55f + 0.35f * (d - 0.55f) / 0.45f;

@@ -17,9 +17,9 @@ constexpr float FAINT_COLUMN = 0.6f;
 
 }  // namespace
 
-uint32_t picture_seed(const PictureSpec& spec) {
+uint32_t picture_seed(const PictureSpec& pic) {
     uint32_t h = 2166136261u;
-    for (char c : spec.file) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    for (char c : pic.file) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
     return h;
 }
 

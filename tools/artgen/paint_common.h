@@ -12,7 +12,7 @@ extern const char* const CAPTION_FONT;  // bold serif: the title and large words
 
 // A fixed seed for the picture's noise, from its file name: each picture has its own grain and
 // paints the same every time.
-uint32_t picture_seed(const PictureSpec& spec);
+uint32_t picture_seed(const PictureSpec& pic);
 
 struct Rect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive

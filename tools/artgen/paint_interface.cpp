@@ -14,8 +14,8 @@ namespace {
 // attention), the second lit look some buttons have, and dim (an empty place).
 enum class ButtonLook { plain, lit, lit_alt, dim };
 
-ButtonLook button_look(const PictureSpec& spec) {
-    std::string look = option_text(spec, "look", "plain");
+ButtonLook button_look(const PictureSpec& pic) {
+    std::string look = option_text(pic, "look", "plain");
     if (look == "lit") return ButtonLook::lit;
     if (look == "lit_alt") return ButtonLook::lit_alt;
     if (look == "dim") return ButtonLook::dim;
@@ -80,73 +80,73 @@ Colour word_colour(const ArtSources& s, ButtonLook look) {
 
 }  // namespace
 
-Image paint_button(const ArtSources& s, const PictureSpec& spec) {
-    Image image = new_image(spec.width, spec.height);
-    ButtonLook look = button_look(spec);
-    Rect all{0, 0, spec.width, spec.height};
-    paint_plate(image, s, all, look, picture_seed(spec));
-    std::string text = option_text(spec, "text");
-    int word_h = text.empty() ? 0 : static_cast<int>(option_number(spec, "word_height", 10));
-    if (text.find('|') != std::string::npos) word_h = static_cast<int>(option_number(spec, "word_height", 16));
-    float icon_area = static_cast<float>(spec.height - word_h - 3);
-    float size = std::min(icon_area, static_cast<float>(spec.width - 8));
-    paint_icon_into(image, s, option_text(spec, "icon"), (spec.width - size) * 0.5f, 2 + (icon_area - size) * 0.5f,
+Image paint_button(const ArtSources& s, const PictureSpec& pic) {
+    Image image = new_image(pic.width, pic.height);
+    ButtonLook look = button_look(pic);
+    Rect all{0, 0, pic.width, pic.height};
+    paint_plate(image, s, all, look, picture_seed(pic));
+    std::string text = option_text(pic, "text");
+    int word_h = text.empty() ? 0 : static_cast<int>(option_number(pic, "word_height", 10));
+    if (text.find('|') != std::string::npos) word_h = static_cast<int>(option_number(pic, "word_height", 16));
+    float icon_area = static_cast<float>(pic.height - word_h - 3);
+    float size = std::min(icon_area, static_cast<float>(pic.width - 8));
+    paint_icon_into(image, s, option_text(pic, "icon"), (pic.width - size) * 0.5f, 2 + (icon_area - size) * 0.5f,
                     size, look);
     // A small mark in the upper right corner (the rising arrow of the advancement lights).
-    std::string mark = option_text(spec, "badge");
-    if (!mark.empty()) paint_icon_into(image, s, mark, static_cast<float>(spec.width) - 13, 1, 12, ButtonLook::plain);
+    std::string mark = option_text(pic, "badge");
+    if (!mark.empty()) paint_icon_into(image, s, mark, static_cast<float>(pic.width) - 13, 1, 12, ButtonLook::plain);
     // The word may run over the bevel at the sides: "Inventory" needs every column of a
     // 36-pixel button to stay at full size.
     if (!text.empty())
-        paint_lines(image, text, Rect{1, spec.height - word_h - 1, spec.width - 1, spec.height - 2},
-                    word_colour(s, look), palette_colour(s, "ink"), static_cast<int>(option_number(spec, "word_size", 9)));
+        paint_lines(image, text, Rect{1, pic.height - word_h - 1, pic.width - 1, pic.height - 2},
+                    word_colour(s, look), palette_colour(s, "ink"), static_cast<int>(option_number(pic, "word_size", 9)));
     return image;
 }
 
-Image paint_tab(const ArtSources& s, const PictureSpec& spec) {
+Image paint_tab(const ArtSources& s, const PictureSpec& pic) {
     // The page tabs stand in a column right of the page they open: the shown page's tab is lit
     // and open toward the page (no frame on its left), the others are shut; an alert tab glows.
-    Image image = new_image(spec.width, spec.height);
-    std::string look = option_text(spec, "look", "off");
-    Rect all{0, 0, spec.width, spec.height};
+    Image image = new_image(pic.width, pic.height);
+    std::string look = option_text(pic, "look", "off");
+    Rect all{0, 0, pic.width, pic.height};
     ButtonLook icon_look = ButtonLook::plain;
     Colour word = palette_colour(s, "parchment");
     if (look == "on") {
-        paint_stone(image, all, palette_colour(s, "stone_light"), 0.08f, 0.3f, picture_seed(spec));
+        paint_stone(image, all, palette_colour(s, "stone_light"), 0.08f, 0.3f, picture_seed(pic));
         paint_frame(image, all, palette_colour(s, "gold_dark"));
-        for (int y = 1; y < spec.height - 1; ++y) pixel_at(image, 0, y) = pixel_at(image, 1, y);
-        paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "stone_pale"),
+        for (int y = 1; y < pic.height - 1; ++y) pixel_at(image, 0, y) = pixel_at(image, 1, y);
+        paint_bevel(image, Rect{1, 1, pic.width - 1, pic.height - 1}, palette_colour(s, "stone_pale"),
                     palette_colour(s, "stone_shadow"), 1, false);
         word = palette_colour(s, "gold_pale");
     } else if (look == "alert") {
-        paint_ember(image, all, palette_colour(s, "ember"), palette_colour(s, "blood_dark"), picture_seed(spec));
+        paint_ember(image, all, palette_colour(s, "ember"), palette_colour(s, "blood_dark"), picture_seed(pic));
         paint_frame(image, all, palette_colour(s, "gold_dark"));
-        paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "gold_light"),
+        paint_bevel(image, Rect{1, 1, pic.width - 1, pic.height - 1}, palette_colour(s, "gold_light"),
                     palette_colour(s, "ember_shadow"), 1, false);
         icon_look = ButtonLook::lit;
         word = palette_colour(s, "gold_pale");
     } else {
-        paint_stone(image, all, palette_colour(s, "stone_dark"), 0.08f, 0.2f, picture_seed(spec));
+        paint_stone(image, all, palette_colour(s, "stone_dark"), 0.08f, 0.2f, picture_seed(pic));
         paint_frame(image, all, palette_colour(s, "stone_black"));
-        paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "stone"),
+        paint_bevel(image, Rect{1, 1, pic.width - 1, pic.height - 1}, palette_colour(s, "stone"),
                     palette_colour(s, "stone_black"), 1, false);
         icon_look = ButtonLook::dim;
         word = palette_colour(s, "parchment_dark");
     }
-    float size = static_cast<float>(spec.height - 12);
-    paint_icon_into(image, s, option_text(spec, "icon"), (spec.width - size) * 0.5f, 1.5f, size, icon_look);
-    paint_lines(image, option_text(spec, "text"), Rect{2, spec.height - 11, spec.width - 2, spec.height - 1}, word,
+    float size = static_cast<float>(pic.height - 12);
+    paint_icon_into(image, s, option_text(pic, "icon"), (pic.width - size) * 0.5f, 1.5f, size, icon_look);
+    paint_lines(image, option_text(pic, "text"), Rect{2, pic.height - 11, pic.width - 2, pic.height - 1}, word,
                 palette_colour(s, "ink"), 8);
     return image;
 }
 
-Image paint_edge(const ArtSources& s, const PictureSpec& spec) {
+Image paint_edge(const ArtSources& s, const PictureSpec& pic) {
     // A bar of carved stone; the lit one has an ember groove along its middle.
-    Image image = new_image(spec.width, spec.height);
-    bool across = option_text(spec, "dir", "across") == "across";
-    bool lit = option_text(spec, "look") == "lit";
-    int thickness = across ? spec.height : spec.width;
-    int length = across ? spec.width : spec.height;
+    Image image = new_image(pic.width, pic.height);
+    bool across = option_text(pic, "dir", "across") == "across";
+    bool lit = option_text(pic, "look") == "lit";
+    int thickness = across ? pic.height : pic.width;
+    int length = across ? pic.width : pic.height;
     static const float PROFILE[8] = {0.35f, 1.25f, 1.0f, 0.9f, 0.85f, 0.75f, 0.6f, 0.3f};
     Colour stone = palette_colour(s, "stone");
     Colour glow = palette_colour(s, "ember");
@@ -154,7 +154,7 @@ Image paint_edge(const ArtSources& s, const PictureSpec& spec) {
         float f = PROFILE[std::min(7, t * 8 / thickness)];
         for (int l = 0; l < length; ++l) {
             float n = fractal_noise(static_cast<float>(l) / 128.0f, static_cast<float>(t) / 16.0f, 16, 3,
-                                    picture_seed(spec), false);
+                                    picture_seed(pic), false);
             Colour c = scale_colour(stone, f * (0.85f + 0.3f * n));
             if (lit && (t == thickness / 2 - 1 || t == thickness / 2))
                 c = mix_colour(glow, palette_colour(s, "ember_hot"), n);
@@ -165,18 +165,18 @@ Image paint_edge(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_border(const ArtSources& s, const PictureSpec& spec) {
+Image paint_border(const ArtSources& s, const PictureSpec& pic) {
     // The frame strip of the screens, as a texture stretched along its length and drawn turned
     // for the horizontal strips: so its profile across is symmetric (the light reads the same
     // both ways) and its length carries only gentle wear, no marks that stretching would show.
-    Image image = new_image(spec.width, spec.height);
+    Image image = new_image(pic.width, pic.height);
     static const char* const PROFILE[8] = {"ink",       "stone_light", "stone",       "gold_dark",
                                            "gold_dark", "stone",       "stone_light", "ink"};
-    for (int x = 0; x < spec.width; ++x) {
-        Colour base = palette_colour(s, PROFILE[std::min(7, x * 8 / spec.width)]);
-        for (int y = 0; y < spec.height; ++y) {
+    for (int x = 0; x < pic.width; ++x) {
+        Colour base = palette_colour(s, PROFILE[std::min(7, x * 8 / pic.width)]);
+        for (int y = 0; y < pic.height; ++y) {
             float n = fractal_noise(static_cast<float>(x) / 8.0f, static_cast<float>(y) / 256.0f, 8, 3,
-                                    picture_seed(spec), true);
+                                    picture_seed(pic), true);
             pixel_at(image, x, y) =
                 Pixel{base.r * (0.85f + 0.3f * n), base.g * (0.85f + 0.3f * n), base.b * (0.85f + 0.3f * n), 1};
         }
@@ -184,19 +184,19 @@ Image paint_border(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_handle(const ArtSources& s, const PictureSpec& spec) {
+Image paint_handle(const ArtSources& s, const PictureSpec& pic) {
     // A grip set into the frame, ridged so it reads as something to take hold of; the chosen
     // one glows.
-    Image image = new_image(spec.width, spec.height);
-    bool lit = option_text(spec, "look") == "lit";
+    Image image = new_image(pic.width, pic.height);
+    bool lit = option_text(pic, "look") == "lit";
     Colour body = palette_colour(s, lit ? "ember_hot" : "gold_dark");
     Colour ridge = palette_colour(s, lit ? "ember_white" : "gold_light");
     Colour groove = palette_colour(s, lit ? "ember_deep" : "gold_deep");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
             Colour c = body;
-            bool end = y == 0 || y == spec.height - 1;
-            bool side = x == 0 || x == spec.width - 1;
+            bool end = y == 0 || y == pic.height - 1;
+            bool side = x == 0 || x == pic.width - 1;
             if (end || side)
                 c = palette_colour(s, "ink");
             else if ((y - 1) % 3 == 2)
@@ -209,34 +209,34 @@ Image paint_handle(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_sidefill(const ArtSources& s, const PictureSpec& spec) {
+Image paint_sidefill(const ArtSources& s, const PictureSpec& pic) {
     // Fluted stone below the side bar's buttons; stretched to any height, so its features run
     // along the height only.
-    Image image = new_image(spec.width, spec.height);
+    Image image = new_image(pic.width, pic.height);
     Colour stone = palette_colour(s, "stone_dark");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(spec.width);
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(pic.width);
             float flute = 0.5f + 0.5f * std::cos(u * 6.2831853f * 4);
-            float n = fractal_noise(u, static_cast<float>(y) / 256.0f, 4, 3, picture_seed(spec), true);
+            float n = fractal_noise(u, static_cast<float>(y) / 256.0f, 4, 3, picture_seed(pic), true);
             float f = 0.7f + 0.35f * flute + 0.2f * (n - 0.5f);
-            if (x == 0 || x == spec.width - 1) f = 0.35f;
+            if (x == 0 || x == pic.width - 1) f = 0.35f;
             pixel_at(image, x, y) = Pixel{stone.r * f, stone.g * f, stone.b * f, 1};
         }
     }
     return image;
 }
 
-Image paint_title_icon(const ArtSources& s, const PictureSpec& spec) {
+Image paint_title_icon(const ArtSources& s, const PictureSpec& pic) {
     // The title's list buttons stand on its grey panel: a small raised key of the panel's own grey.
-    Image image = new_filled_image(spec.width, spec.height, palette_colour(s, "panel_grey"));
-    Rect key{1, 1, spec.width - 1, spec.height - 1};
-    paint_stone(image, key, palette_colour(s, "panel_rim"), 0.06f, 0.3f, picture_seed(spec));
+    Image image = new_filled_image(pic.width, pic.height, palette_colour(s, "panel_grey"));
+    Rect key{1, 1, pic.width - 1, pic.height - 1};
+    paint_stone(image, key, palette_colour(s, "panel_rim"), 0.06f, 0.3f, picture_seed(pic));
     paint_frame(image, key, palette_colour(s, "stone_shadow"));
-    paint_bevel(image, Rect{2, 2, spec.width - 2, spec.height - 2}, palette_colour(s, "stone_pale"),
+    paint_bevel(image, Rect{2, 2, pic.width - 2, pic.height - 2}, palette_colour(s, "stone_pale"),
                 palette_colour(s, "stone_dark"), 1, false);
-    float size = static_cast<float>(std::min(spec.width, spec.height) - 6);
-    paint_icon_into(image, s, option_text(spec, "icon"), (spec.width - size) * 0.5f, (spec.height - size) * 0.5f, size,
+    float size = static_cast<float>(std::min(pic.width, pic.height) - 6);
+    paint_icon_into(image, s, option_text(pic, "icon"), (pic.width - size) * 0.5f, (pic.height - size) * 0.5f, size,
                     ButtonLook::plain);
     return image;
 }

@@ -47,70 +47,70 @@ void paint_round_plate(Image& image, const ArtSources& s, float inset, float cor
 
 }  // namespace
 
-Image paint_lamp(const ArtSources& s, const PictureSpec& spec) {
+Image paint_lamp(const ArtSources& s, const PictureSpec& pic) {
     // The state light: an inset slot with a lit lamp at its left and the state's word.
-    Image image = new_image(spec.width, spec.height);
-    Rect all{0, 0, spec.width, spec.height};
-    Colour tone = option_colour(s, spec, "tone", "ember_hot");
-    paint_stone(image, all, palette_colour(s, "stone_shadow"), 0.10f, 0.1f, picture_seed(spec));
+    Image image = new_image(pic.width, pic.height);
+    Rect all{0, 0, pic.width, pic.height};
+    Colour tone = option_colour(s, pic, "tone", "ember_hot");
+    paint_stone(image, all, palette_colour(s, "stone_shadow"), 0.10f, 0.1f, picture_seed(pic));
     paint_frame(image, all, palette_colour(s, "stone_black"));
-    paint_bevel(image, Rect{1, 1, spec.width - 1, spec.height - 1}, palette_colour(s, "stone_light"),
+    paint_bevel(image, Rect{1, 1, pic.width - 1, pic.height - 1}, palette_colour(s, "stone_light"),
                 palette_colour(s, "stone_black"), 1, true);
     // The lamp's light spills over the slot from the left.
-    float lamp_x = static_cast<float>(spec.height) * 0.5f + 1, lamp_y = static_cast<float>(spec.height) * 0.5f;
-    for (int y = 2; y < spec.height - 2; ++y) {
-        for (int x = 2; x < spec.width - 2; ++x) {
+    float lamp_x = static_cast<float>(pic.height) * 0.5f + 1, lamp_y = static_cast<float>(pic.height) * 0.5f;
+    for (int y = 2; y < pic.height - 2; ++y) {
+        for (int x = 2; x < pic.width - 2; ++x) {
             float d = std::hypot(x + 0.5f - lamp_x, (y + 0.5f - lamp_y) * 1.4f);
             float glow = std::exp(-d * d / 140.0f) * 0.55f;
             blend_pixel(pixel_at(image, x, y), tone, glow);
         }
     }
-    float size = static_cast<float>(spec.height - 6);
+    float size = static_cast<float>(pic.height - 6);
     composite_image(image,
-                    outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 3, 3, size, tone, 0.6f, 1,
-                                  option_number(spec, "tint", 0)),
+                    outlined_icon(s, option_text(pic, "icon"), pic.width, pic.height, 3, 3, size, tone, 0.6f, 1,
+                                  option_number(pic, "tint", 0)),
                     0, 0);
     Colour word = mix_colour(tone, palette_colour(s, "white"), 0.5f);
-    int left = spec.height + 1;
-    Rect box{left, 2, spec.width - 3, spec.height - 2};
-    std::string text = option_text(spec, "text");
+    int left = pic.height + 1;
+    Rect box{left, 2, pic.width - 3, pic.height - 2};
+    std::string text = option_text(pic, "text");
     int word_size = text.find('|') == std::string::npos ? 14 : 11;
     paint_lines(image, text, box, word, palette_colour(s, "ink"), word_size);
     return image;
 }
 
-Image paint_badge(const ArtSources& s, const PictureSpec& spec) {
+Image paint_badge(const ArtSources& s, const PictureSpec& pic) {
     // A problem light of the wounds page: only shown while the problem lasts, so it is lit.
-    Image image = new_image(spec.width, spec.height);
-    Colour tone = option_colour(s, spec, "tone", "blood_bright");
-    std::string text = option_text(spec, "text");
-    float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
+    Image image = new_image(pic.width, pic.height);
+    Colour tone = option_colour(s, pic, "tone", "blood_bright");
+    std::string text = option_text(pic, "text");
+    float w = static_cast<float>(pic.width), h = static_cast<float>(pic.height);
     if (text.empty()) {
         // The death mark stands alone, glowing, in the grid that waves over the dead player's panels.
         composite_image(
-            image, outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 1, 1, w - 2, tone, 0.9f), 0, 0);
+            image, outlined_icon(s, option_text(pic, "icon"), pic.width, pic.height, 1, 1, w - 2, tone, 0.9f), 0, 0);
         return image;
     }
     paint_round_plate(image, s, 0.5f, 5, tone, 1.6f);
     float size = h - 13;
     composite_image(
         image,
-        outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, (w - size) * 0.5f, 2, size, tone, 0.35f),
+        outlined_icon(s, option_text(pic, "icon"), pic.width, pic.height, (w - size) * 0.5f, 2, size, tone, 0.35f),
         0, 0);
     Colour word = mix_colour(tone, palette_colour(s, "white"), 0.6f);
-    paint_lines(image, text, Rect{2, spec.height - 11, spec.width - 2, spec.height - 2}, word, palette_colour(s, "ink"),
+    paint_lines(image, text, Rect{2, pic.height - 11, pic.width - 2, pic.height - 2}, word, palette_colour(s, "ink"),
                 8);
     return image;
 }
 
-Image paint_meter(const ArtSources& s, const PictureSpec& spec) {
+Image paint_meter(const ArtSources& s, const PictureSpec& pic) {
     // The label under a meter's bar: a small plate with the meter's sign.
-    Image image = new_image(spec.width, spec.height);
-    Colour tone = option_colour(s, spec, "tone", "gold");
+    Image image = new_image(pic.width, pic.height);
+    Colour tone = option_colour(s, pic, "tone", "gold");
     paint_round_plate(image, s, 0.5f, 3.5f, tone, 1.2f);
-    float size = static_cast<float>(spec.width) - 4;
+    float size = static_cast<float>(pic.width) - 4;
     composite_image(image,
-                    outlined_icon(s, option_text(spec, "icon"), spec.width, spec.height, 2, 2, size, tone, 0.0f, 1.1f),
+                    outlined_icon(s, option_text(pic, "icon"), pic.width, pic.height, 2, 2, size, tone, 0.0f, 1.1f),
                     0, 0);
     return image;
 }

@@ -33,9 +33,9 @@ float mask_at(const std::vector<float>& m, int w, int h, int x, int y) {
 
 }  // namespace
 
-Image paint_title(const ArtSources& s, const PictureSpec& spec) {
-    const int W = spec.width, H = spec.height;
-    std::string text = option_text(spec, "text", "VESSMARK");
+Image paint_title(const ArtSources& s, const PictureSpec& pic) {
+    const int W = pic.width, H = pic.height;
+    std::string text = option_text(pic, "text", "VESSMARK");
 
     // The letters, as wide as the picture allows and stretched to a taller, harder cut.
     const float STRETCH = 1.32f;

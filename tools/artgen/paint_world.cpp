@@ -15,7 +15,7 @@ namespace {
 constexpr float TAU = 6.2831853f;
 
 // Scattered strokes come from the game's own generator, started from the picture's seed.
-void start_random(const PictureSpec& spec) { random_state = static_cast<int32_t>(picture_seed(spec) & 0x7FFFFFFF); }
+void start_random(const PictureSpec& pic) { random_state = static_cast<int32_t>(picture_seed(pic) & 0x7FFFFFFF); }
 
 float random_unit() { return static_cast<float>(random_below(1000000)) / 1000000.0f; }
 
@@ -38,15 +38,15 @@ float blob_radius(float angle, float base, float wobble, uint32_t seed) {
 
 }  // namespace
 
-Image paint_grass(const ArtSources& s, const PictureSpec& spec) {
-    Image image = new_image(spec.width, spec.height);
-    uint32_t seed = picture_seed(spec);
+Image paint_grass(const ArtSources& s, const PictureSpec& pic) {
+    Image image = new_image(pic.width, pic.height);
+    uint32_t seed = picture_seed(pic);
     Colour dark = palette_colour(s, "grass_dark"), mid = palette_colour(s, "grass"),
            light = palette_colour(s, "grass_light");
     Colour dry = palette_colour(s, "earth");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            float u = static_cast<float>(x) / spec.width, v = static_cast<float>(y) / spec.height;
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
+            float u = static_cast<float>(x) / pic.width, v = static_cast<float>(y) / pic.height;
             float n = fractal_noise(u, v, 4, 5, seed, true);
             float patch = fractal_noise(u, v, 3, 3, seed + 50, true);
             Colour c = n < 0.5f ? mix_colour(dark, mid, n * 2) : mix_colour(mid, light, (n - 0.5f) * 2);
@@ -55,9 +55,9 @@ Image paint_grass(const ArtSources& s, const PictureSpec& spec) {
         }
     }
     // Blades: short strokes leaning every way, lighter and darker than the ground.
-    start_random(spec);
+    start_random(pic);
     for (int i = 0; i < 9000; ++i) {
-        float x = random_unit() * spec.width, y = random_unit() * spec.height;
+        float x = random_unit() * pic.width, y = random_unit() * pic.height;
         float angle = random_unit() * TAU, length = 2 + random_unit() * 3;
         bool bright = random_below(3) != 0;
         Colour c = bright ? mix_colour(light, palette_colour(s, "poison_light"), random_unit() * 0.5f)
@@ -67,20 +67,20 @@ Image paint_grass(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_wood(const ArtSources& s, const PictureSpec& spec) {
+Image paint_wood(const ArtSources& s, const PictureSpec& pic) {
     // Planks along x, 16 texels wide, with grain, knots and staggered butt joints.
-    Image image = new_image(spec.width, spec.height);
-    uint32_t seed = picture_seed(spec);
+    Image image = new_image(pic.width, pic.height);
+    uint32_t seed = picture_seed(pic);
     const int PLANK = 16;
     Colour dark = palette_colour(s, "wood_dark"), mid = palette_colour(s, "wood"),
            light = palette_colour(s, "wood_light");
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < pic.height; ++y) {
         int plank = y / PLANK;
         float tone = 0.72f + 0.32f * hash_unit(plank, 0, seed);
-        int joint = static_cast<int>(hash_unit(plank, 1, seed) * spec.width);
-        for (int x = 0; x < spec.width; ++x) {
-            float u = static_cast<float>(x) / spec.width;
-            float v = static_cast<float>(y) / spec.height;
+        int joint = static_cast<int>(hash_unit(plank, 1, seed) * pic.width);
+        for (int x = 0; x < pic.width; ++x) {
+            float u = static_cast<float>(x) / pic.width;
+            float v = static_cast<float>(y) / pic.height;
             float warp = fractal_noise(u, v, 4, 3, seed + static_cast<uint32_t>(plank), true);
             float grain = 0.5f + 0.5f * std::sin((static_cast<float>(y % PLANK) + warp * 9) * 1.7f);
             float fibre = value_noise(u * 64, v * 256, seed + 7, 64);
@@ -91,22 +91,22 @@ Image paint_wood(const ArtSources& s, const PictureSpec& spec) {
             if (in_plank == 0) c = scale_colour(dark, 0.45f);
             if (in_plank == 1) c = scale_colour(c, 1.12f);
             if (in_plank == PLANK - 1) c = scale_colour(c, 0.8f);
-            if (x == joint || x == (joint + spec.width / 2) % spec.width) c = scale_colour(dark, 0.55f);
+            if (x == joint || x == (joint + pic.width / 2) % pic.width) c = scale_colour(dark, 0.55f);
             pixel_at(image, x, y) = Pixel{c.r, c.g, c.b, 1};
         }
     }
     // A few knots, wrapped.
-    start_random(spec);
+    start_random(pic);
     for (int k = 0; k < 7; ++k) {
-        float cx = random_unit() * spec.width;
-        int plank = random_below(static_cast<uint32_t>(spec.height / PLANK));
+        float cx = random_unit() * pic.width;
+        int plank = random_below(static_cast<uint32_t>(pic.height / PLANK));
         float cy = static_cast<float>(plank * PLANK) + 5 + random_unit() * 6;
         for (int dy = -4; dy <= 4; ++dy) {
             for (int dx = -6; dx <= 6; ++dx) {
                 float d = std::hypot(dx / 1.6f, static_cast<float>(dy));
                 if (d > 3.2f) continue;
                 int y = static_cast<int>(cy) + dy;
-                if (y / PLANK != plank && ((y % spec.height) + spec.height) % spec.height / PLANK != plank) continue;
+                if (y / PLANK != plank && ((y % pic.height) + pic.height) % pic.height / PLANK != plank) continue;
                 float ring = 0.5f + 0.5f * std::cos(d * 3.2f);
                 blend_pixel(wrapped_pixel(image, static_cast<int>(cx) + dx, y), dark,
                             0.35f + 0.45f * ring * (1 - d / 3.2f));
@@ -116,18 +116,18 @@ Image paint_wood(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_liquid(const ArtSources& s, const PictureSpec& spec) {
+Image paint_liquid(const ArtSources& s, const PictureSpec& pic) {
     // A pool lying over one tile, light so that the liquid's own colour tints it: small spatters,
     // a puddle, then a pool that nearly fills the tile.
-    Image image = new_image(spec.width, spec.height);
-    int size = static_cast<int>(option_number(spec, "size", 1));
-    uint32_t seed = picture_seed(spec);
-    float w = static_cast<float>(spec.width);
+    Image image = new_image(pic.width, pic.height);
+    int size = static_cast<int>(option_number(pic, "size", 1));
+    uint32_t seed = picture_seed(pic);
+    float w = static_cast<float>(pic.width);
     struct Blob {
         float x, y, r;
     };
     std::vector<Blob> blobs;
-    start_random(spec);
+    start_random(pic);
     if (size <= 1) {
         blobs.push_back({w * 0.48f, w * 0.52f, w * 0.16f});
         for (int i = 0; i < 5; ++i)
@@ -145,8 +145,8 @@ Image paint_liquid(const ArtSources& s, const PictureSpec& spec) {
         blobs.push_back({w * 0.7f, w * 0.35f, w * 0.2f});
     }
     Colour body = palette_colour(s, "grey_light"), shine = palette_colour(s, "white");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
             float px = x + 0.5f, py = y + 0.5f;
             float inside = -1e9f;  // how far inside the nearest blob edge, in texels
             for (size_t b = 0; b < blobs.size(); ++b) {
@@ -169,18 +169,18 @@ Image paint_liquid(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_swarm(const ArtSources& s, const PictureSpec& spec) {
+Image paint_swarm(const ArtSources& s, const PictureSpec& pic) {
     // Crowds of tiny creatures crawling over a tile, three frames of one walk: each creature
     // keeps its place in the crowd and steps along its heading from frame to frame.
-    Image image = new_image(spec.width, spec.height);
-    int frame = static_cast<int>(option_number(spec, "frame", 0));
-    PictureSpec first = spec;
+    Image image = new_image(pic.width, pic.height);
+    int frame = static_cast<int>(option_number(pic, "frame", 0));
+    PictureSpec first = pic;
     first.file = "swarm";  // every frame draws the same crowd
     start_random(first);
     Colour shell = palette_colour(s, "leather_dark"), back = palette_colour(s, "leather_light");
     Colour leg = palette_colour(s, "wood_dark");
     Placement px{1, 0, 0};
-    float w = static_cast<float>(spec.width);
+    float w = static_cast<float>(pic.width);
     for (int i = 0; i < 26; ++i) {
         float x = 6 + random_unit() * (w - 12), y = 6 + random_unit() * (w - 12);
         float heading = random_unit() * TAU;
@@ -208,18 +208,18 @@ Image paint_swarm(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_map_cell(const ArtSources& s, const PictureSpec& spec) {
+Image paint_map_cell(const ArtSources& s, const PictureSpec& pic) {
     // One area of the travel map: light parchment that the area's colour tints, its rim a
     // shade darker so the squares read as a grid.
-    Image image = new_image(spec.width, spec.height);
-    uint32_t seed = picture_seed(spec);
+    Image image = new_image(pic.width, pic.height);
+    uint32_t seed = picture_seed(pic);
     Colour paper = palette_colour(s, "white");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            float n = fractal_noise(static_cast<float>(x) / spec.width, static_cast<float>(y) / spec.height, 4, 3, seed,
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
+            float n = fractal_noise(static_cast<float>(x) / pic.width, static_cast<float>(y) / pic.height, 4, 3, seed,
                                     true);
             float f = 0.86f + 0.14f * n;
-            int edge = std::min(std::min(x, y), std::min(spec.width - 1 - x, spec.height - 1 - y));
+            int edge = std::min(std::min(x, y), std::min(pic.width - 1 - x, pic.height - 1 - y));
             if (edge == 0) f *= 0.8f;
             pixel_at(image, x, y) = Pixel{paper.r * f, paper.g * f, paper.b * f, 1};
         }
@@ -227,17 +227,17 @@ Image paint_map_cell(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_map_edge(const ArtSources& s, const PictureSpec& spec) {
+Image paint_map_edge(const ArtSources& s, const PictureSpec& pic) {
     // A band along one side of a map cell, white so that the drawer's colour (blue for water,
     // black for unknown country) shows; the rest is transparent. In the file's bottom-up rows
     // the "up" edge is the picture's top row: the map draws texture row 0 at the cell's top.
-    Image image = new_image(spec.width, spec.height);
-    std::string side = option_text(spec, "side", "left");
+    Image image = new_image(pic.width, pic.height);
+    std::string side = option_text(pic, "side", "left");
     const int BAND = 5;
     Colour white = palette_colour(s, "white");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            int d = side == "left" ? x : side == "right" ? spec.width - 1 - x : side == "up" ? y : spec.height - 1 - y;
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
+            int d = side == "left" ? x : side == "right" ? pic.width - 1 - x : side == "up" ? y : pic.height - 1 - y;
             if (d >= BAND) continue;
             float f = 1 - 0.3f * static_cast<float>(d) / BAND;
             pixel_at(image, x, y) = Pixel{white.r * f, white.g * f, white.b * f, 1};
@@ -246,17 +246,17 @@ Image paint_map_edge(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_flame(const ArtSources& s, const PictureSpec& spec) {
+Image paint_flame(const ArtSources& s, const PictureSpec& pic) {
     // A tongue of fire standing on the bottom row (the billboard's lower edge): white-hot at its
     // root, splitting into ragged red tongues toward the top. The three frames flicker.
-    Image image = new_image(spec.width, spec.height);
-    int frame = static_cast<int>(option_number(spec, "frame", 0));
+    Image image = new_image(pic.width, pic.height);
+    int frame = static_cast<int>(option_number(pic, "frame", 0));
     uint32_t seed = 4242u + static_cast<uint32_t>(frame) * 977u;
-    float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
+    float w = static_cast<float>(pic.width), h = static_cast<float>(pic.height);
     Colour red = palette_colour(s, "blood_bright"), orange = palette_colour(s, "ember"),
            yellow = palette_colour(s, "ember_hot"), white = palette_colour(s, "ember_white");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
             float up = 1 - (static_cast<float>(y) + 0.5f) / h;  // 0 at the root, 1 at the top
             float sway = (fractal_noise(up * 1.2f, 0.5f + frame * 0.31f, 2, 3, seed, false) - 0.5f) * 0.5f * up * up;
             float across = (static_cast<float>(x) + 0.5f) / w - 0.5f - sway;
@@ -278,19 +278,19 @@ Image paint_flame(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_gas(const ArtSources& s, const PictureSpec& spec) {
+Image paint_gas(const ArtSources& s, const PictureSpec& pic) {
     // A drifting puff of light vapour (tinted by the gas's colour when drawn).
-    Image image = new_image(spec.width, spec.height);
-    uint32_t seed = picture_seed(spec);
-    float w = static_cast<float>(spec.width);
+    Image image = new_image(pic.width, pic.height);
+    uint32_t seed = picture_seed(pic);
+    float w = static_cast<float>(pic.width);
     struct Puff {
         float x, y, r;
     };
     const Puff PUFFS[] = {{0.5f, 0.55f, 0.27f}, {0.32f, 0.6f, 0.18f}, {0.68f, 0.6f, 0.19f},
                           {0.42f, 0.38f, 0.2f}, {0.62f, 0.4f, 0.16f}, {0.5f, 0.72f, 0.16f}};
     Colour light = palette_colour(s, "grey_light"), white = palette_colour(s, "white");
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
             float u = (x + 0.5f) / w, v = (y + 0.5f) / w;
             float density = 0;
             for (size_t k = 0; k < sizeof PUFFS / sizeof PUFFS[0]; ++k) {
@@ -313,12 +313,12 @@ Image paint_gas(const ArtSources& s, const PictureSpec& spec) {
     return image;
 }
 
-Image paint_spell_icon(const ArtSources& s, const PictureSpec& spec) {
+Image paint_spell_icon(const ArtSources& s, const PictureSpec& pic) {
     // Drawn in greys only: the game tints the icon with the spell's own colour.
     IconLook look;
     look.greyscale = true;
     look.bevel = 0.3f;
-    float size = static_cast<float>(std::min(spec.width, spec.height)) - 2;
-    Image icon = render_icon(find_icon(s, option_text(spec, "icon")), spec.width, spec.height, 1, 1, size, look);
+    float size = static_cast<float>(std::min(pic.width, pic.height)) - 2;
+    Image icon = render_icon(find_icon(s, option_text(pic, "icon")), pic.width, pic.height, 1, 1, size, look);
     return add_outline(icon, palette_colour(s, "grey_dark"), 1.0f);
 }

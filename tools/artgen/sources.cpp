@@ -194,19 +194,19 @@ bool read_pictures(const std::string& path, ArtSources& sources) {
         int line = static_cast<int>(i + 1);
         std::vector<std::string> w = split_words(lines[i]);
         if (w.empty()) continue;
-        PictureSpec spec;
-        spec.line = line;
+        PictureSpec pic;
+        pic.line = line;
         size_t x = w.size() >= 2 ? w[1].find('x') : std::string::npos;
-        if (w.size() < 4 || x == std::string::npos || !parse_int(w[1].substr(0, x), spec.width) ||
-            !parse_int(w[1].substr(x + 1), spec.height) || spec.width == 0 || spec.height == 0 ||
+        if (w.size() < 4 || x == std::string::npos || !parse_int(w[1].substr(0, x), pic.width) ||
+            !parse_int(w[1].substr(x + 1), pic.height) || pic.width == 0 || pic.height == 0 ||
             (w[2] != "rgb" && w[2] != "rgba")) {
             complain("pictures.txt", line, "expected: file WIDTHxHEIGHT rgb|rgba style [key=value ...]");
             good = false;
             continue;
         }
-        spec.file = w[0];
-        spec.kind = w[2] == "rgb" ? PictureKind::rgb : PictureKind::rgba;
-        spec.style = w[3];
+        pic.file = w[0];
+        pic.kind = w[2] == "rgb" ? PictureKind::rgb : PictureKind::rgba;
+        pic.style = w[3];
         for (size_t k = 4; k < w.size(); ++k) {
             size_t eq = w[k].find('=');
             if (eq == std::string::npos || eq == 0) {
@@ -214,9 +214,9 @@ bool read_pictures(const std::string& path, ArtSources& sources) {
                 good = false;
                 continue;
             }
-            spec.options[w[k].substr(0, eq)] = w[k].substr(eq + 1);
+            pic.options[w[k].substr(0, eq)] = w[k].substr(eq + 1);
         }
-        sources.pictures.push_back(spec);
+        sources.pictures.push_back(pic);
     }
     return good;
 }
@@ -230,19 +230,19 @@ bool read_art_sources(const std::string& folder, ArtSources& sources) {
     return good;
 }
 
-std::string option_text(const PictureSpec& spec, const std::string& key, const std::string& fallback) {
-    spec.options_read.insert(key);
-    auto it = spec.options.find(key);
-    return it == spec.options.end() ? fallback : it->second;
+std::string option_text(const PictureSpec& pic, const std::string& key, const std::string& fallback) {
+    pic.options_read.insert(key);
+    auto it = pic.options.find(key);
+    return it == pic.options.end() ? fallback : it->second;
 }
 
-float option_number(const PictureSpec& spec, const std::string& key, float fallback) {
-    spec.options_read.insert(key);
-    auto it = spec.options.find(key);
+float option_number(const PictureSpec& pic, const std::string& key, float fallback) {
+    pic.options_read.insert(key);
+    auto it = pic.options.find(key);
     float v;
-    if (it == spec.options.end()) return fallback;
+    if (it == pic.options.end()) return fallback;
     if (!parse_number(it->second, v)) {
-        std::fprintf(stderr, "artgen: pictures.txt:%d: %s=%s is not a number\n", spec.line, key.c_str(),
+        std::fprintf(stderr, "artgen: pictures.txt:%d: %s=%s is not a number\n", pic.line, key.c_str(),
                      it->second.c_str());
         source_problem_found = true;
         return fallback;
@@ -258,7 +258,7 @@ Colour palette_colour(const ArtSources& sources, const std::string& name) {
     return Colour{1, 0, 1};
 }
 
-Colour option_colour(const ArtSources& sources, const PictureSpec& spec, const std::string& key,
+Colour option_colour(const ArtSources& sources, const PictureSpec& pic, const std::string& key,
                      const std::string& fallback) {
-    return palette_colour(sources, option_text(spec, key, fallback));
+    return palette_colour(sources, option_text(pic, key, fallback));
 }

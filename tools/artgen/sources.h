@@ -46,10 +46,10 @@ struct ArtSources {
 bool read_art_sources(const std::string& folder, ArtSources& sources);
 
 // Option values of a picture, with the default when the option is absent.
-std::string option_text(const PictureSpec& spec, const std::string& key, const std::string& fallback = "");
-float option_number(const PictureSpec& spec, const std::string& key, float fallback);
+std::string option_text(const PictureSpec& pic, const std::string& key, const std::string& fallback = "");
+float option_number(const PictureSpec& pic, const std::string& key, float fallback);
 // A palette colour named by the option, or the named fallback colour.
-Colour option_colour(const ArtSources& sources, const PictureSpec& spec, const std::string& key,
+Colour option_colour(const ArtSources& sources, const PictureSpec& pic, const std::string& key,
                      const std::string& fallback);
 // A palette colour by name. An unknown name prints a message, sets source_problem_found and
 // gives magenta.
