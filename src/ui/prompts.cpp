@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/hall_of_blood.h"
 #include "app/main_loop.h"
 #include "app/title_screen.h"
 #include "platform/host.h"
@@ -23,7 +24,7 @@ void close_every_screen() {
 }  // namespace
 
 // Stand-in until the prompts land: N dismisses the quit prompts and W the unconscious one; Y
-// leaves play (for the Hall of Blood or the title) without recording or saving anything yet.
+// leaves play (for the Hall of Blood, recording the life, or the title) without saving anything yet.
 void answer_prompt(uint32_t message, int32_t key) {
     host_trace("answer_prompt " + std::to_string(message) + " " + std::to_string(key));
     if (prompt_state == PROMPT_REALLY_QUIT || prompt_state == PROMPT_SAVE_AND_QUIT) {
@@ -35,6 +36,7 @@ void answer_prompt(uint32_t message, int32_t key) {
             close_every_screen();
             if (to_hall) {
                 program_mode = MODE_HALL_OF_BLOOD;
+                open_hall_of_blood(true);
             } else {
                 program_mode = MODE_TITLE;
                 enter_title_screen();

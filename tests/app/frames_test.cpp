@@ -19,8 +19,8 @@ protected:
 TEST_F(FrameTest, EveryModeDrawsCleanly) {
     const struct {
         int16_t mode;
-        uint8_t red;  // the frame's background at a corner
-    } modes[] = {{MODE_TITLE, 31}, {MODE_HALL_OF_BLOOD, 0}, {MODE_EDITORS, 0}};
+        uint8_t red;  // the frame's background at a corner; the title without its picture is black
+    } modes[] = {{MODE_TITLE, 0}, {MODE_HALL_OF_BLOOD, 0}, {MODE_EDITORS, 0}};
     for (const auto& m : modes) {
         program_mode = m.mode;
         draw_frame();

@@ -189,13 +189,16 @@ TEST_F(WindowProcTest, HallOfBloodIgnoresTheMouseAndLeavesOnEnter) {
     EXPECT_EQ(count_traces("enter_title_screen"), 1u);
 }
 
-// The picture with a panel (state 2) over picture rows 100 to 459 and columns 300 to 399.
+// A blank picture (black background, no artwork or menu panel) with a panel (state 2) over
+// picture rows 100 to 459 and columns 300 to 399.
 class TitlePaintTest : public SpineTest {
 protected:
     void SetUp() override {
         SpineTest::SetUp();
         program_mode = MODE_TITLE;
         build_title_fire();
+        std::fill(title_picture.begin(), title_picture.end(), uint8_t{0});
+        std::fill(title_burn_timers.begin(), title_burn_timers.end(), int16_t{0});
         for (int py = 100; py < 460; ++py)
             for (int px = 300; px < 400; ++px) pixel(px, py)[3] = PIXEL_PANEL;
     }
