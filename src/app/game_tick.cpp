@@ -139,12 +139,9 @@ void advance_clock() {
 }
 
 void advance_world() {
-    bool closed_any = false;
-    while (screen_stack.size() > 1) {
-        erase_front_screen();
-        closed_any = true;
-    }
-    if (GameViewState* view = find_world_view(); view && closed_any) {
+    while (screen_stack.size() > 1) erase_front_screen();
+    // Meters and lights change as time passes, so the panels are redrawn on every advance.
+    if (GameViewState* view = find_world_view()) {
         view->interface_redraw = 2;
         view->log_redraw = 2;
     }

@@ -112,12 +112,21 @@ bool ByteReader::read_short_text(OwnedText& out) {
     return read_text_of(*this, len, out);
 }
 
+bool ByteReader::read_text16(OwnedText& out) {
+    out.reset();
+    int16_t len;
+    if (!read_i16(len)) return false;
+    if (len < 0) return fail("negative text length");
+    return read_text_of(*this, len, out);
+}
+
 bool ByteReader::read_flagged_short_text(OwnedText& out) {
     out.reset();
     uint8_t flag;
     if (!read_u8(flag)) return false;
     if (!flag) return true;
-    return read_short_text(out);
+    // The flag says a text is there: a length of 0 is an empty text, not a missing one.
+    return read_text16(out);
 }
 
 void ByteWriter::write_le(uint64_t v, int n) {

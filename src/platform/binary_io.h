@@ -48,7 +48,9 @@ public:
     bool read_has_name(OwnedText& out);
     // int16 length, then the bytes; a length of 0 or less gives nullopt.
     bool read_short_text(OwnedText& out);
-    // Flag byte, then an int16-length text when the flag is non-zero.
+    // int16 length, then the bytes; a length of 0 gives an empty text, a negative one fails.
+    bool read_text16(OwnedText& out);
+    // Flag byte, then (when non-zero) an int16-length text as read_text16 reads it.
     bool read_flagged_short_text(OwnedText& out);
 
 private:

@@ -1,12 +1,14 @@
 #include "stock/material_class_file.h"
 
+#include <type_traits>
+
 #include "editors/editor_file_lists.h"
 #include "stock/material_file.h"
 
 RecordList<MaterialClass> material_class_list;
 
 // A degree list: int32 count (0 or less: none), then one byte per element, which becomes the
-// element's value.
+// element's value (signed for the int8 list, 0 to 255 for the wider ones).
 template <class T>
 static bool read_degree_list(ByteReader& in, std::vector<T>& list) {
     list.clear();
@@ -18,7 +20,10 @@ static bool read_degree_list(ByteReader& in, std::vector<T>& list) {
     for (T& degree : list) {
         uint8_t b = 0;
         if (!in.read_u8(b)) return false;
-        degree = static_cast<T>(b);
+        if constexpr (std::is_same_v<T, int8_t>)
+            degree = static_cast<int8_t>(b);
+        else
+            degree = static_cast<T>(b);
     }
     return true;
 }
@@ -77,7 +82,7 @@ bool are_material_class_degrees_storable(const MaterialClass& record) {
 }
 
 void drop_unused_material_class_degrees(MaterialClass& record) {
-    if (record.type != CLASS_BYTE_DEGREE) std::vector<uint8_t>().swap(record.byte_degrees);
+    if (record.type != CLASS_BYTE_DEGREE) std::vector<int8_t>().swap(record.byte_degrees);
     if (record.type != CLASS_SHORT_DEGREE) std::vector<int16_t>().swap(record.short_degrees);
     if (record.type != CLASS_LONG_DEGREE) std::vector<int32_t>().swap(record.long_degrees);
 }

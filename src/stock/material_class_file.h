@@ -3,8 +3,8 @@
 //
 // Record (no layout changes since the oldest accepted version, 40000): has-name string, int16
 // type, int16 basis, int32 member count and 20-byte member images, then the byte, short and
-// long degree lists, each an int32 count and one byte per element (the short and long degrees
-// keep only their low byte).
+// long degree lists, each an int32 count and one byte per element (a signed byte for the byte
+// degrees; the short and long degrees keep only their low byte, read back as 0 to 255).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ struct MaterialClass {
     int16_t basis = SIMILAR_SMELL;  // SIMILARITY_BASIS, type 7
     std::vector<std::unique_ptr<MaterialClassMember>> members;
     // One degree per member, in the list of the class's type.
-    std::vector<uint8_t> byte_degrees;
+    std::vector<int8_t> byte_degrees;  // -100 to 100: the byte is signed
     std::vector<int16_t> short_degrees;
     std::vector<int32_t> long_degrees;
 };

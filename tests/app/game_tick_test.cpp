@@ -299,6 +299,17 @@ TEST_F(GameTickTest, QueuedOrdersAdvanceTheWorldAndCloseEveryScreen) {
     EXPECT_EQ(view->log_redraw, 2);
 }
 
+TEST_F(GameTickTest, AnAdvanceWithOnlyTheWorldViewOpenStillRedrawsItsPanels) {
+    queue_order(*player);
+    view->interface_redraw = 0;
+    view->log_redraw = 0;
+    tick();
+    ASSERT_TRUE(world_advanced());
+    EXPECT_EQ(screen_stack.size(), 1u);
+    EXPECT_EQ(view->interface_redraw, 2);
+    EXPECT_EQ(view->log_redraw, 2);
+}
+
 TEST_F(GameTickTest, ChooserOrWaitingSpellHoldsTheWorldEvenWithOrders) {
     queue_order(*player);
     view->chooser_mode = CHOOSER_PICK_UP;

@@ -82,13 +82,41 @@ TEST(AbilityRecord, WithoutANameItIsOneZeroByteThenSixtyTwoBytes) {
     EXPECT_EQ(back.value.mean, 7);
 }
 
+// A set flag means a text follows, however short: flag 1 with length 0 is an empty name, and
+// it must go back to the file as the same three bytes, not as an absent name.
+TEST(AbilityRecord, AnEmptyNameStaysPresent) {
+    FixtureBytes b;
+    b.u8(1).short_text("");
+    for (int i = 0; i < 15; ++i) b.i32(i);
+    b.u8(0).u8(0);
+    ByteReader in(b.bytes);
+    Ability a;
+    ASSERT_TRUE(read_ability(in, a, 45100));
+    EXPECT_TRUE(in.at_end());
+    ASSERT_TRUE(a.name.has_value());
+    EXPECT_EQ(*a.name, "");
+    ByteWriter out;
+    write_ability_record(out, a);
+    EXPECT_EQ(out.bytes(), b.bytes);
+}
+
+TEST(AbilityRecord, ANegativeNameLengthIsRefused) {
+    FixtureBytes b;
+    b.u8(1).i16(-3);
+    for (int i = 0; i < 15; ++i) b.i32(i);
+    b.u8(0).u8(0);
+    ByteReader in(b.bytes);
+    Ability a;
+    EXPECT_FALSE(read_ability(in, a, 45100));
+}
+
 TEST(AbilityFile, EveryTruncationIsRefused) {
     expect_def_file_refused_at_every_truncation(ability_file_io(), ability_file(45100));
 }
 
 class AbilityFileTest : public CleanTablesTest {};
 
-TEST_F(AbilityFileTest, EditorOpenLoadsTenListsNeverTheMotifsAndSavesTheListsBack) {
+TEST_F(AbilityFileTest, EditorOpenReloadsTheSixBuiltKindsNeverTheMotifsAndSavesTheListsBack) {
     write_stock_file("a.abl", ability_file(45100));
     ASSERT_TRUE(open_ability_file("a"));
     EXPECT_EQ(ability_list.size(), 2u);

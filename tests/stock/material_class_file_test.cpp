@@ -29,7 +29,7 @@ std::vector<uint8_t> class_file(int32_t version) {
     b.append(member(0, 7, 0, 0, -1)).append(member(1, 2, 30, 4, 1));
     b.i32(0).i32(2).u8(3).u8(200).i32(0);
     b.name("Hot").i16(CLASS_BYTE_DEGREE).i16(0).i32(1).append(member(0, 9, 0, 0, 0));
-    b.i32(1).u8(255).i32(0).i32(0);
+    b.i32(1).u8(0x9C).i32(0).i32(0);  // -100
     b.no_name().i16(CLASS_SIMILARITY).i16(SIMILAR_COLOR).i32(0).i32(0).i32(0).i32(0);
     b.names({"rock", "", "salt"});
     return b.bytes;
@@ -53,7 +53,7 @@ TEST(MaterialClassFile, ReadsEveryFieldAndWritesTheSameBytes) {
         EXPECT_EQ((std::vector<int>{m.kind, m.index, m.species, m.caste, m.state}), (std::vector<int>{1, 2, 30, 4, 1}));
         EXPECT_EQ(salts.short_degrees, (std::vector<int16_t>{3, 200}));
         EXPECT_TRUE(salts.byte_degrees.empty());
-        EXPECT_EQ(file.records[1]->byte_degrees, (std::vector<uint8_t>{255}));
+        EXPECT_EQ(file.records[1]->byte_degrees, (std::vector<int8_t>{-100}));
         EXPECT_FALSE(file.records[2]->name.has_value());
         EXPECT_EQ(file.records[2]->basis, SIMILAR_COLOR);
         EXPECT_EQ(file.lists[0], (StringList{"rock", std::nullopt, "salt"}));
@@ -140,7 +140,7 @@ TEST_F(MaterialClassFileTest, ADegreeThatDoesNotFitItsByteRefusesTheSaveAndChang
     EXPECT_FALSE(save_material_class_file("out"));
     EXPECT_EQ(read_stock_file("out.mtc"), (std::vector<uint8_t>{1, 2, 3}));
     // Not even the classes before the refused one lost their other lists.
-    EXPECT_EQ(material_class_list[0]->byte_degrees, (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(material_class_list[0]->byte_degrees, (std::vector<int8_t>{1, 2}));
     EXPECT_EQ(material_class_list[1]->short_degrees, (std::vector<int16_t>{-300}));
     EXPECT_TRUE(boxes().empty());
 }

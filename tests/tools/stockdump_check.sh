@@ -46,7 +46,7 @@ CASES=(
     'material/flat_35000.mat|Materials|version: 35000;name: "old tin";durability: 505;malleability: 507;density: 500.25;point: 504;rarity: 5000'
     'material/flat_39000.mat|Materials|version: 39000;rarity: 2345;rarity: 3456'
     'field/two.fld|Fields|version: 45100;name: "miasma";modifier: -321;old/new mod: 2106;name: "quicksilver";durability: 5001;viscosity: 6002;degrees: 60560;shine: 7041;shine: 8041;growth 1: 3;area variance: 2116;field files: 2 names'
-    'material_class/three.mtc|Material Class|version: 45100;name: "fragrant";caste: 17;byte degree 1: 250;long degree 0: 18;material files: 3 names'
+    'material_class/three.mtc|Material Class|version: 45100;name: "fragrant";caste: 17;byte degree 1: -100;long degree 0: 18;material files: 3 names'
     'reaction/two.mtr|Material Reaction|version: 45100;name: "kindling";verb present plural heavy: "eat away";rate change: 38;chance: 5151;unit: 9;material class files: 2 names'
     'ability/three.abl|Abilities|version: 45100;name: "Ember Breath";demote speed averages: 265;type: 12;flags: 3;wield tree files: 2 names'
     'ritual/two.rit|Ritual|version: 45100;name: "Dusk Rite";text: "chant";value: 70000;value: -123456;extra: 14;martial arts files: 2 names'

@@ -129,7 +129,7 @@ void add_material_class_seeds(std::vector<SeedFile>& seeds) {
     metals->basis = SIMILAR_TASTE;
     metals->members.push_back(make_member(REF_MATERIAL_LIST, 3, 11, 12, 1));
     metals->members.push_back(make_member(REF_SPECIES_MATERIAL, 4, 13, 14, -1));
-    metals->byte_degrees = {15, 250};
+    metals->byte_degrees = {15, -100};
     classes.push_back(std::move(metals));
     auto woods = std::make_unique<MaterialClass>();
     woods->name = "woods";
