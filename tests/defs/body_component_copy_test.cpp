@@ -40,7 +40,8 @@ TEST(BodyComponentCopy, DeepCopySurvivesFreeingItsSource) {
     EXPECT_NE(copied_growth.shape.stamen_pattern.get(), source_growth.shape.stamen_pattern.get());
     EXPECT_NE(copied_growth.shape.pistil_pattern.get(), source_growth.shape.pistil_pattern.get());
     EXPECT_NE(copied_growth.scar_material.get(), source_growth.scar_material.get());
-    EXPECT_NE(copy.tissue_layers[0]->material.overrides[0].get(), source->tissue_layers[0]->material.overrides[0].get());
+    EXPECT_NE(copy.tissue_layers[0]->material.overrides[0].get(),
+              source->tissue_layers[0]->material.overrides[0].get());
 
     free_body_component(*source);
     source.reset();

@@ -17,7 +17,8 @@ inline FixtureBytes& flagged_name(FixtureBytes& f, const std::string& s) { retur
 // A colour pattern with two entries; every value is seed + a small step.
 inline void colour_pattern_fixture(FixtureBytes& f, int seed) {
     f.i16(2);
-    for (int e = 0; e < 2; ++e) f.i16(seed + 10 * e + 1).i16(seed + 10 * e + 2).i16(seed + 10 * e + 3).i16(seed + 10 * e + 4);
+    for (int e = 0; e < 2; ++e)
+        for (int step = 1; step <= 4; ++step) f.i16(seed + 10 * e + step);  // colour, shine, lightness, transparency
     f.i16(seed + 5).i16(seed + 6).i16(seed + 7);  // clarity, kind, symbol
 }
 

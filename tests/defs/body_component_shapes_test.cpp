@@ -34,9 +34,11 @@ const std::vector<ExpectedKind>& byte_kinds() {
     static const std::vector<ExpectedKind> kinds = {
         {0, 12, {{"length to width", F, 0}, {"joint number", S, 4}, {"descriptor", S, 6}, {"cross-section", S, 8}}},
         {1, 6, {{"descriptor", S, 0}, {"hollow percentage", S, 2}, {"tautness", S, 4}}},
-        {2, 16, {{"radius to height", F, 0}, {"major axis to minor axis", F, 4}, {"curvature", F, 8}, {"descriptor", S, 12}}},
+        {2, 16, {{"radius to height", F, 0}, {"major axis to minor axis", F, 4}, {"curvature", F, 8},
+                 {"descriptor", S, 12}}},
         {3, 8, {{"length to width", F, 0}, {"descriptor", S, 4}, {"cross-section", S, 6}}},
-        {4, 12, {{"hollow percentage", S, 0}, {"length to width", F, 4}, {"descriptor", S, 8}, {"cross-section", S, 10}}},
+        {4, 12, {{"hollow percentage", S, 0}, {"length to width", F, 4}, {"descriptor", S, 8},
+                 {"cross-section", S, 10}}},
         {5, 6, {{"symbol", S, 0}, {"detail", S, 2}, {"descriptor", S, 4}}},
         {7, 16, {{"length to width", F, 0}, {"nostril number", S, 4}, {"nose descriptor", S, 6}, {"nose shape", S, 8},
                  {"nostril descriptor", S, 10}, {"nostril shape", S, 12}}},
@@ -58,14 +60,16 @@ const std::vector<ExpectedKind>& byte_kinds() {
         {18, 20, {{"descriptor", S, 0}, {"shape", S, 2}, {"length to width", F, 4}, {"top width to bottom width", F, 8},
                   {"number of forks", S, 12}, {"fork length", F, 16}}},
         {19, 12, {{"descriptor", S, 0}, {"shape", S, 2}, {"barb density", S, 4}, {"length to width", F, 8}}},
-        {20, 36, {{"has top portion", B, 0}, {"top descriptor", S, 2}, {"top shape", S, 4}, {"top length to width", F, 8},
-                  {"top curvature", F, 12}, {"has bottom portion", B, 16}, {"bottom descriptor", S, 18},
+        {20, 36, {{"has top portion", B, 0}, {"top descriptor", S, 2}, {"top shape", S, 4},
+                  {"top length to width", F, 8}, {"top curvature", F, 12}, {"has bottom portion", B, 16},
+                  {"bottom descriptor", S, 18},
                   {"bottom shape", S, 20}, {"bottom length to width", F, 24}, {"bottom curvature", F, 28},
                   {"top length to bottom length", F, 32}}},
         {21, 8, {{"type", S, 0}, {"forward angle", S, 2}, {"backward angle", S, 4}, {"rotate angle", S, 6}}},
         {22, 8, {{"descriptor", S, 0}, {"thickness", S, 2}, {"length to width", F, 4}}},
         {23, 8, {{"descriptor", S, 0}, {"thickness", S, 2}, {"length to width", F, 4}}},
-        {24, 16, {{"descriptor", S, 0}, {"length to width", F, 4}, {"length to thickness", F, 8}, {"curvature", F, 12}}},
+        {24, 16, {{"descriptor", S, 0}, {"length to width", F, 4}, {"length to thickness", F, 8},
+                  {"curvature", F, 12}}},
         {25, 8, {{"descriptor", S, 0}, {"shape", S, 2}, {"number of chambers", S, 4}, {"thickness", S, 6}}},
         {26, 12, {{"descriptor", S, 0}, {"shape", S, 2}, {"feather density", S, 4}, {"length to width", F, 8}}},
         {27, 16, {{"descriptor", S, 0}, {"tip shape", S, 2}, {"tip number", S, 4}, {"length to width", F, 8},
@@ -168,20 +172,23 @@ TEST_P(ByteShapeTest, StoredBytesReadAndWrittenFieldByField) {
     for (size_t i = 0; i < k.fields.size(); ++i) {
         const ExpectedField& f = k.fields[i];
         const uint8_t at = static_cast<uint8_t>(f.offset);
+        const ShapeBlock& b = c.shape;
         switch (f.type) {
-        case T::BYTE: EXPECT_EQ(get_shape_field(c.shape, ShapeField<uint8_t>{at}), 1 + i) << f.name; break;
-        case T::INT16: EXPECT_EQ(get_shape_field(c.shape, ShapeField<int16_t>{at}), int_value(k.kind, i)) << f.name; break;
-        case T::INT32: EXPECT_EQ(get_shape_field(c.shape, ShapeField<int32_t>{at}), int_value(k.kind, i)) << f.name; break;
-        case T::FLOAT: EXPECT_EQ(get_shape_field(c.shape, ShapeField<float>{at}), float_value(k.kind, i)) << f.name; break;
+        case T::BYTE: EXPECT_EQ(get_shape_field(b, ShapeField<uint8_t>{at}), 1 + i) << f.name; break;
+        case T::INT16: EXPECT_EQ(get_shape_field(b, ShapeField<int16_t>{at}), int_value(k.kind, i)) << f.name; break;
+        case T::INT32: EXPECT_EQ(get_shape_field(b, ShapeField<int32_t>{at}), int_value(k.kind, i)) << f.name; break;
+        case T::FLOAT: EXPECT_EQ(get_shape_field(b, ShapeField<float>{at}), float_value(k.kind, i)) << f.name; break;
         }
     }
     EXPECT_EQ(write_component(c), fixture.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryByteKind, ByteShapeTest, ::testing::ValuesIn(byte_kinds()),
-                         [](const auto& info) { return std::string(SHAPE_KIND_NAMES[info.param.kind]) == "Complex Shape"
-                                                           ? std::string("ComplexShape")
-                                                           : std::string(SHAPE_KIND_NAMES[info.param.kind]); });
+                         [](const auto& info) {
+                             std::string name = SHAPE_KIND_NAMES[static_cast<size_t>(info.param.kind)];
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 TEST(ShapeKinds, NamedConstantsReachTheFieldsAtTheirOffsets) {
     ShapeBlock b;
@@ -194,6 +201,9 @@ TEST(ShapeKinds, NamedConstantsReachTheFieldsAtTheirOffsets) {
     EXPECT_EQ(get_shape_field(b, BEAK_SHAPE.top_length_to_bottom_length), 2.75f);
     EXPECT_EQ(get_shape_field(b, PLATE_SHAPE.angle), -45);
     EXPECT_EQ(get_shape_field(b, ShapeField<float>{32}), 2.75f);
+    set_shape_field(b, ShapeField<int32_t>{57}, 7);  // past the block: ignored
+    EXPECT_EQ(get_shape_field(b, ShapeField<int32_t>{57}), 0);
+    EXPECT_EQ(get_shape_field(b, ShapeField<int32_t>{56}), 0);
 }
 
 TEST(ShapeKinds, NamesAndWordLists) {
