@@ -29,8 +29,8 @@ void clear_world(int16_t code) {
     // Forms (free_form_contents, then the record): not yet built.
     // Motifs (free_motif_contents, destroy_motif, then the record): not yet built.
     // The cladogram (free_cladogram_nodes): not yet built.
-    // Species: free_species_contents comes with the creature definitions; the records own
-    // their contents meanwhile.
+    for (auto& species : species_table)
+        if (species) free_species_contents(*species);
     species_table.clear();
     clear_ability_list();
     // Spell templates: not yet built.

@@ -22,6 +22,8 @@ static void write_triple(ByteWriter& out, const AttributeTriple& triple) {
     out.write_i32(triple.averages);
 }
 
+void copy_ability(Ability& dst, const Ability& src) { dst = src; }
+
 bool read_ability_record(ByteReader& in, Ability& record, int32_t) {
     in.read_flagged_short_text(record.name);
     read_triple(in, record.value);

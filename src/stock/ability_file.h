@@ -58,6 +58,9 @@ struct Ability {
 
 extern RecordList<Ability> ability_list;
 
+// The name (or none), the value block, the type and the flags.
+void copy_ability(Ability& dst, const Ability& src);
+
 bool read_ability_record(ByteReader& in, Ability& record, int32_t version);
 void write_ability_record(ByteWriter& out, const Ability& record);
 // The same as read_ability_record / write_ability_record, for the ability file operations.
