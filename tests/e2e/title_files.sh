@@ -19,10 +19,17 @@ act() {
   e2e_click "$TITLE_WIN" "$1" "$2"
   sleep 0.15
 }
+# The game takes its clicks in its own time (slowly on a busy machine): wait up to 10 s for
+# the folder to hold what it should.
 expect_files() {
-  local listed
-  listed="$(cd "$save" && ls | tr '\n' ' ')"
-  [ "$listed" = "$1" ] || e2e_fail "save/ holds \"$listed\", not \"$1\" ($2)"
+  local listed tries=0
+  while :; do
+    listed="$(cd "$save" && ls | tr '\n' ' ')"
+    [ "$listed" = "$1" ] && return 0
+    [ $tries -ge 100 ] && e2e_fail "save/ holds \"$listed\", not \"$1\" ($2)"
+    tries=$((tries + 1))
+    sleep 0.1
+  done
 }
 
 title_start "$game"
