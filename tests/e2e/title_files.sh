@@ -14,11 +14,7 @@ e2e_make_tmp
 title_make_root "$game_dir" 640
 save="$TITLE_ROOT/save"
 
-# A click, then time for the game to take it.
-act() {
-  e2e_click "$TITLE_WIN" "$1" "$2"
-  sleep 0.15
-}
+act() { title_click "$1" "$2"; }
 # The game takes its clicks in its own time (slowly on a busy machine): wait up to 10 s for
 # the folder to hold what it should.
 expect_files() {

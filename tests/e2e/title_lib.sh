@@ -20,8 +20,28 @@ title_start() {
   e2e_start "$1"
   TITLE_WIN="$(e2e_wait_window '^Vessmark$')"
   e2e_focus "$TITLE_WIN"
+  # On a busy machine the window can be up long before the game has entered its title.
+  title_wait_trace '^enter_title_screen' 1
   # The title needs a few frames before its first picture is on the screen.
   sleep 0.5
+}
+
+# Waits (up to 30 s) until the trace holds at least `count` lines matching `pattern`.
+title_wait_trace() {
+  local pattern="$1" count="$2" i
+  for ((i = 0; i < 300; i++)); do
+    [ "$(grep -c -E "$pattern" "$E2E_TMP/trace.log" 2>/dev/null || true)" -ge "$count" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the game did not get to \"$pattern\" (x$count) in 30 s"
+}
+
+# A left click, then a wait until the game has taken the button's release.
+title_click() {
+  local ups
+  ups="$(grep -c '^msg 0x0202 ' "$E2E_TMP/trace.log" 2>/dev/null || true)"
+  e2e_click "$TITLE_WIN" "$1" "$2"
+  title_wait_trace '^msg 0x0202 ' $((ups + 1))
 }
 
 # The window's picture as the X server shows it, in PPM.
