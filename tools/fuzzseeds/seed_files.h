@@ -25,3 +25,7 @@ void add_material_class_seeds(std::vector<SeedFile>& seeds);
 void add_reaction_seeds(std::vector<SeedFile>& seeds);
 void add_ability_seeds(std::vector<SeedFile>& seeds);
 void add_ritual_seeds(std::vector<SeedFile>& seeds);
+
+// Item classes and wield trees (seed_items.cpp).
+void add_item_class_seeds(std::vector<SeedFile>& seeds);
+void add_wield_tree_seeds(std::vector<SeedFile>& seeds);

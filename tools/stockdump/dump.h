@@ -17,3 +17,7 @@ int dump_material_class_file(const std::string& name);
 int dump_reaction_file(const std::string& name);
 int dump_ability_file(const std::string& name);
 int dump_ritual_file(const std::string& name);
+
+// Item classes and wield trees (dump_items.cpp).
+int dump_item_class_file(const std::string& name);
+int dump_wield_tree_file(const std::string& name);
