@@ -50,6 +50,16 @@ struct AbilityEditorFileLists {
 
 // ---- end of fields, material classes, reactions, abilities ----
 
+// ---- Item classes ----
+
+// Item class editor: the material class and wield tree files its classes index (file order).
+struct ItemClassEditorFileLists {
+    StringList material_class_files;
+    StringList wield_tree_files;
+};
+
+// ---- end of item classes ----
+
 // One member per edited kind.
 struct EditorFileLists {
     MaterialEditorFileLists material;
@@ -57,6 +67,7 @@ struct EditorFileLists {
     MaterialClassEditorFileLists material_class;
     ReactionEditorFileLists reaction;
     AbilityEditorFileLists ability;
+    ItemClassEditorFileLists item_class;
 };
 
 extern EditorFileLists editor_file_lists;

@@ -1,6 +1,8 @@
 #include "save/world_teardown.h"
 
 #include "defs/species.h"
+#include "items/item_class.h"
+#include "items/wield_tree.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
 #include "stock/field_file.h"
@@ -35,10 +37,8 @@ void clear_world(int16_t code) {
     clear_ability_list();
     // Spell templates: not yet built.
     clear_ritual_template_list();
-    // Wield trees (clear_wield_trees): not yet built.
-    if (code != CLEAR_KEEP_ITEM_CLASSES) {
-        // Item classes (clear_item_classes): not yet built.
-    }
+    clear_wield_trees(wield_tree_parents, wield_tree_names);
+    if (code != CLEAR_KEEP_ITEM_CLASSES) clear_item_classes(item_classes);
     if (everything) {
         // Magic arts: not yet built.
     }

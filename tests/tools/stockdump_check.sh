@@ -61,6 +61,9 @@ CASES=(
     'ability/three.abl|Abilities|version: 45100;name: "Ember Breath";demote speed averages: 265;type: 12;flags: 3;wield tree files: 2 names'
     'ritual/two.rit|Ritual|version: 45100;name: "Dusk Rite";text: "chant";value: 70000;value: -123456;extra: 14;martial arts files: 2 names'
     'ritual/ancient.rit|Ritual|version: 0;name: "First Rite";text: "bow"'
+    'item_class/three.itm|Item List|version: 45100;count: 3;name: "Hoe";value a: 1201;value b: 1502;"string";attack component: -1;wield type: 7;work over combat: 1;material class files: 3 names;"wield_trees_b"'
+    'item_class/old_45005.itm|Item List|version: 45005;name: "Hoe";value a: 41;wield type: 2;work over combat: 0;wield tree files: 2 names'
+    'wield_tree/seven.iwt|Item Wield Tree|version: 45100;count: 7;parent: 4;name: "";name: "Hoes"'
 )
 
 for case in "${CASES[@]}"; do

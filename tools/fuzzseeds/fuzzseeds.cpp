@@ -14,8 +14,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<SeedFile> seeds;
-    for (auto add : {add_color_seeds, add_symbol_seeds, add_material_seeds, add_material_ref_seeds, add_field_seeds,
-                     add_material_class_seeds, add_reaction_seeds, add_ability_seeds, add_ritual_seeds, add_species_seeds})
+    // One builder a line, so that kinds added side by side merge cleanly.
+    const auto builders = {
+        add_color_seeds,
+        add_symbol_seeds,
+        add_material_seeds,
+        add_material_ref_seeds,
+        add_field_seeds,
+        add_material_class_seeds,
+        add_reaction_seeds,
+        add_ability_seeds,
+        add_ritual_seeds,
+        add_species_seeds,
+        add_item_class_seeds,
+        add_wield_tree_seeds,
+    };
+    for (auto add : builders)
         add(seeds);
     const fs::path root = argv[1];
     for (const SeedFile& seed : seeds) {

@@ -28,3 +28,6 @@ void add_ritual_seeds(std::vector<SeedFile>& seeds);
 
 // Species records, each after an int32 version (seed_species.cpp).
 void add_species_seeds(std::vector<SeedFile>& seeds);
+// Item classes and wield trees (seed_items.cpp).
+void add_item_class_seeds(std::vector<SeedFile>& seeds);
+void add_wield_tree_seeds(std::vector<SeedFile>& seeds);

@@ -20,3 +20,6 @@ int dump_ritual_file(const std::string& name);
 
 // A species record after an int32 version, read from `path` as it is (dump_species.cpp).
 int dump_species_record(const std::string& path);
+// Item classes and wield trees (dump_items.cpp).
+int dump_item_class_file(const std::string& name);
+int dump_wield_tree_file(const std::string& name);
