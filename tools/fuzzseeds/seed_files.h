@@ -25,3 +25,7 @@ void add_material_class_seeds(std::vector<SeedFile>& seeds);
 void add_reaction_seeds(std::vector<SeedFile>& seeds);
 void add_ability_seeds(std::vector<SeedFile>& seeds);
 void add_ritual_seeds(std::vector<SeedFile>& seeds);
+
+// Part models and item models (seed_models.cpp).
+void add_model_seeds(std::vector<SeedFile>& seeds);
+void add_item_model_seeds(std::vector<SeedFile>& seeds);

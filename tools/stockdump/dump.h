@@ -17,3 +17,7 @@ int dump_material_class_file(const std::string& name);
 int dump_reaction_file(const std::string& name);
 int dump_ability_file(const std::string& name);
 int dump_ritual_file(const std::string& name);
+
+// Part models and item models (dump_model.cpp).
+int dump_model_file(const std::string& name);
+int dump_item_model_file(const std::string& name);
