@@ -64,6 +64,10 @@ CASES=(
     'item_class/three.itm|Item List|version: 45100;count: 3;name: "Hoe";value a: 1201;value b: 1502;"string";attack component: -1;wield type: 7;work over combat: 1;material class files: 3 names;"wield_trees_b"'
     'item_class/old_45005.itm|Item List|version: 45005;name: "Hoe";value a: 41;wield type: 2;work over combat: 0;wield tree files: 2 names'
     'wield_tree/seven.iwt|Item Wield Tree|version: 45100;count: 7;parent: 4;name: "";name: "Hoes"'
+    'model/horn.mdl|Models|version: 45100;vertex count: 7;triangle 4: 4 6 5;frill: 0;name: "fin";removed triangles: 1;location: 9;vertices: 3 6 1 2;shift of vertex 5: -40 50 60;scale: 2.25;glue-in vertices: 2 0 1 4;texture name: "horn"'
+    'model/frilled_40005.mdl|Models|version: 40005;vertex 4: 5 6 7;triangle 2: 4 6 5;texture coordinates: 0.5 0.5625 0.625 0.6875 0.75 0.8125;texture name: "feathers";removed triangles: 0;shift of vertex 3: 4 -5 6;texture name: "bark"'
+    'model/plain_38000.mdl|Models|version: 38000;triangle count: 2;frill count: 0;glue-in vertices: 0 1 2 3;scale: 1.5'
+    'item_model/blade.imd|Models|version: 45100;type: 2;sides: 17;up vertex: -1;shift of vertex 6: -7 8 -9;influence: 1;range low: -1234;range high: 5678;scale: 0.875;texture name: "steel"'
 )
 
 for case in "${CASES[@]}"; do

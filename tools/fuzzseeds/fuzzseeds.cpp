@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
         add_species_seeds,
         add_item_class_seeds,
         add_wield_tree_seeds,
+        add_model_seeds,
+        add_item_model_seeds,
     };
-    for (auto add : builders)
-        add(seeds);
+    for (auto add : builders) add(seeds);
     const fs::path root = argv[1];
     for (const SeedFile& seed : seeds) {
         std::error_code ec;

@@ -31,3 +31,6 @@ void add_species_seeds(std::vector<SeedFile>& seeds);
 // Item classes and wield trees (seed_items.cpp).
 void add_item_class_seeds(std::vector<SeedFile>& seeds);
 void add_wield_tree_seeds(std::vector<SeedFile>& seeds);
+// Part models and item models (seed_models.cpp).
+void add_model_seeds(std::vector<SeedFile>& seeds);
+void add_item_model_seeds(std::vector<SeedFile>& seeds);

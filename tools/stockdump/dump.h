@@ -23,3 +23,6 @@ int dump_species_record(const std::string& path);
 // Item classes and wield trees (dump_items.cpp).
 int dump_item_class_file(const std::string& name);
 int dump_wield_tree_file(const std::string& name);
+// Part models and item models (dump_model.cpp).
+int dump_model_file(const std::string& name);
+int dump_item_model_file(const std::string& name);

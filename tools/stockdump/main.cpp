@@ -19,10 +19,19 @@ struct DumpKind {
 };
 
 static const DumpKind DUMP_KINDS[] = {
-    {".col", dump_color_file},   {".sym", dump_symbol_file},          {".mat", dump_material_file},
-    {".fld", dump_field_file},   {".mtc", dump_material_class_file},  {".mtr", dump_reaction_file},
-    {".abl", dump_ability_file}, {".rit", dump_ritual_file},
-    {".itm", dump_item_class_file}, {".iwt", dump_wield_tree_file},
+    // One kind a line, so that kinds added side by side merge cleanly.
+    {".col", dump_color_file},
+    {".sym", dump_symbol_file},
+    {".mat", dump_material_file},
+    {".fld", dump_field_file},
+    {".mtc", dump_material_class_file},
+    {".mtr", dump_reaction_file},
+    {".abl", dump_ability_file},
+    {".rit", dump_ritual_file},
+    {".itm", dump_item_class_file},
+    {".iwt", dump_wield_tree_file},
+    {".mdl", dump_model_file},
+    {".imd", dump_item_model_file},
 };
 
 int main(int argc, char** argv) {
