@@ -1,17 +1,23 @@
 // The title benchmarks, each a ratio against the yardstick (vessmark_yardstick beside this
 // program) measured in the same run:
-//   startup  start to the first title frame: the game, closed by its input script on the pass
-//            after its first frame, against the yardstick's open-clear-swap-exit; median wall
-//            times of interleaved runs (both include their shut-down).
+//   startup  start to the first title frame: the game against the yardstick's open, clear and
+//            swap; median wall times of interleaved runs. The game's mark is the first window
+//            message its main loop removes (its trace log, read through a pipe), which follows
+//            the title frames drawn on entering the title; the yardstick's is its "frame" line.
+//            Start to exit is shown too: the game is closed by its input script a few passes on.
 //   rest     the game resting on the title against the yardstick pacing empty frames at 10 ms:
 //            processor time (all threads) over the measured wall time after a settling time,
-//            and peak resident memory; then the steps of the title loop run in this process
-//            with the real clock: median and shortest, on the millisecond counter and on the
-//            wall clock.
+//            and peak resident memory; then, in this process with the real clock, the steps of
+//            the title loop on the millisecond counter, and the pacing wait between empty
+//            frames on the monotonic clock.
 // Run on a display (bench/title_figures.sh runs it under xvfb-run).
-// Usage: vessmark_title_figures [startup|rest|all] [--game PATH] [--runs N] [--seconds S]
+// Usage: vessmark_title_figures [startup|rest|all] [--game PATH] [--runs N] [--seconds S] [--settle S]
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,7 +44,8 @@ double now_seconds() {
 }
 
 void sleep_seconds(double seconds) {
-    timespec ts{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+    const double whole = static_cast<double>(static_cast<time_t>(seconds));
+    timespec ts{static_cast<time_t>(seconds), static_cast<long>((seconds - whole) * 1e9)};
     while (nanosleep(&ts, &ts) != 0) {
     }
 }
@@ -56,17 +63,19 @@ struct Child {
 };
 
 struct ChildEnd {
-    double wall = 0.0;  // seconds from the fork to the end
+    double wall = 0.0;  // seconds from the start to the end
     long peak_kib = 0;
     int status = 0;
 };
 
-// Starts a program with extra environment settings.
-Child start_child(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+// Starts a program with extra environment settings; its standard output goes to out_fd
+// (-1: this program's).
+Child start_child(const std::vector<std::string>& args, const std::vector<std::string>& env, int out_fd = -1) {
     Child child;
     child.started = now_seconds();
     child.pid = fork();
     if (child.pid == 0) {
+        if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
         for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -89,6 +98,44 @@ ChildEnd wait_child(const Child& child) {
 }
 
 bool ended_well(const ChildEnd& end) { return WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0; }
+
+bool child_has_ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Reads lines from `fd` while the child runs and notes when the first line starting with
+// `mark` arrived (seconds from the start; negative when none did). The child is left to be
+// waited for.
+double watch_for_mark(const Child& child, int fd, const char* mark) {
+    // Readable once the child has ended; without it, the end is looked for every millisecond.
+    int ended = static_cast<int>(syscall(SYS_pidfd_open, child.pid, 0));
+    double seen = -1.0;
+    std::string pending;
+    int watched = fd;
+    for (;;) {
+        pollfd fds[2] = {{watched, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (poll(fds, 2, ended >= 0 ? -1 : 1) < 0) continue;
+        if (fds[0].revents & POLLIN) {
+            char buffer[4096];
+            ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                pending.append(buffer, static_cast<size_t>(got));
+                for (size_t line_end; (line_end = pending.find('\n')) != std::string::npos;) {
+                    if (seen < 0.0 && pending.compare(0, std::strlen(mark), mark) == 0) seen = now_seconds() - child.started;
+                    pending.erase(0, line_end + 1);
+                }
+                continue;
+            }
+            if (got == 0) watched = -1;  // the writer closed its end
+        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            watched = -1;
+        }
+        if (ended >= 0 ? (fds[1].revents & POLLIN) != 0 : child_has_ended(child.pid)) break;
+    }
+    if (ended >= 0) close(ended);
+    return seen;
+}
 
 // User and system time of every thread of a running process, in seconds.
 double process_cpu_seconds(pid_t pid) {
@@ -115,30 +162,67 @@ struct Setup {
     std::string game;
     std::string yardstick;
     std::string game_dir;
+    std::string work_dir;  // the close script and the trace pipe
     std::vector<std::string> env;
     int runs = 11;
     double seconds = 10.0;
     double settle = 3.0;
-    std::string close_script;
 };
 
+struct StartupRun {
+    double first_frame = -1.0;
+    ChildEnd end;
+};
+
+StartupRun run_yardstick_once(const Setup& setup) {
+    StartupRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    Child child = start_child({setup.yardstick}, setup.env, out[1]);
+    close(out[1]);
+    run.first_frame = watch_for_mark(child, out[0], "frame");
+    close(out[0]);
+    run.end = wait_child(child);
+    return run;
+}
+
+StartupRun run_game_once(const Setup& setup) {
+    StartupRun run;
+    const std::string trace = setup.work_dir + "/trace";
+    // Opened for writing as well, so the pipe never reads as ended before the game opens it.
+    int fd = open(trace.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd < 0) return run;
+    std::vector<std::string> env = setup.env;
+    env.push_back("VESSMARK_SCRIPT=" + setup.work_dir + "/close");
+    env.push_back("VESSMARK_LOG=" + trace);
+    Child child = start_child({setup.game}, env);
+    run.first_frame = watch_for_mark(child, fd, "msg ");
+    close(fd);
+    run.end = wait_child(child);
+    return run;
+}
+
 void run_startup(const Setup& setup) {
-    std::vector<double> game_walls, yard_walls;
-    std::vector<std::string> game_env = setup.env;
-    game_env.push_back("VESSMARK_SCRIPT=" + setup.close_script);
+    std::vector<double> game_first, yard_first, game_exit, yard_exit;
     for (int i = 0; i < setup.runs; ++i) {
-        ChildEnd yard = wait_child(start_child({setup.yardstick}, setup.env));
-        ChildEnd game = wait_child(start_child({setup.game}, game_env));
-        if (!ended_well(yard) || !ended_well(game)) {
-            std::fprintf(stderr, "startup: a run failed (yardstick status %d, game status %d)\n", yard.status, game.status);
+        StartupRun yard = run_yardstick_once(setup);
+        StartupRun game = run_game_once(setup);
+        if (!ended_well(yard.end) || !ended_well(game.end) || yard.first_frame < 0.0 || game.first_frame < 0.0) {
+            std::fprintf(stderr, "startup: a run failed (yardstick status %d, game status %d)\n", yard.end.status,
+                         game.end.status);
             return;
         }
-        yard_walls.push_back(yard.wall * 1000.0);
-        game_walls.push_back(game.wall * 1000.0);
+        yard_first.push_back(yard.first_frame * 1000.0);
+        game_first.push_back(game.first_frame * 1000.0);
+        yard_exit.push_back(yard.end.wall * 1000.0);
+        game_exit.push_back(game.end.wall * 1000.0);
     }
-    double g = median(game_walls), y = median(yard_walls);
+    double g = median(game_first), y = median(yard_first);
     std::printf("start to first title frame: game %.0f ms, yardstick %.0f ms (medians of %d runs), ratio %.2f (target <= 2)\n",
                 g, y, setup.runs, g / y);
+    g = median(game_exit);
+    y = median(yard_exit);
+    std::printf("start to exit (the game closed a few passes on): game %.0f ms, yardstick %.0f ms, ratio %.2f\n", g, y, g / y);
 }
 
 struct RestFigures {
@@ -151,7 +235,9 @@ struct RestFigures {
 // then ends it with SIGTERM (the game closes as on WM_CLOSE) and takes its peak memory.
 RestFigures measure_rest(const std::vector<std::string>& args, const std::vector<std::string>& env, const Setup& setup) {
     RestFigures figures;
-    Child child = start_child(args, env);
+    int quiet = open("/dev/null", O_WRONLY);
+    Child child = start_child(args, env, quiet);
+    if (quiet >= 0) close(quiet);
     sleep_seconds(setup.settle);
     double cpu_before = process_cpu_seconds(child.pid), wall_before = now_seconds();
     sleep_seconds(setup.seconds);
@@ -174,6 +260,7 @@ void run_rest(const Setup& setup) {
     std::printf("peak resident memory at the title: game %.1f MiB, yardstick %.1f MiB, ratio %.2f (target <= 1.5)\n",
                 game.peak_kib / 1024.0, yard.peak_kib / 1024.0,
                 static_cast<double>(game.peak_kib) / static_cast<double>(yard.peak_kib));
+    std::fflush(stdout);
     TitleSteps steps = run_title_steps(setup.game_dir, setup.seconds);
     if (steps.counter_ms.empty()) {
         std::fprintf(stderr, "steps: the title could not be run in the benchmark\n");
@@ -220,18 +307,22 @@ int main(int argc, char** argv) {
     // Boxes logged rather than shown, no sound card needed (the mixer still renders), the game's
     // own folder.
     setup.env = {"SDL_AUDIODRIVER=dummy", "VESSMARK_MSGBOX=log", "VESSMARK_ROOT=" + setup.game_dir};
-    char script[] = "/tmp/vessmark-bench-XXXXXX";
-    int fd = mkstemp(script);
-    if (fd < 0 || write(fd, "close\n", 6) != 6) {
-        std::perror("script");
+    char work[] = "/tmp/vessmark-bench-XXXXXX";
+    if (!mkdtemp(work)) {
+        std::perror("work folder");
         return 1;
     }
-    close(fd);
-    setup.close_script = script;
+    setup.work_dir = work;
+    std::ofstream(setup.work_dir + "/close") << "close\n";
+    if (mkfifo((setup.work_dir + "/trace").c_str(), 0600) != 0) {
+        std::perror("trace pipe");
+        return 1;
+    }
     // This process runs the title loop itself for the step figures.
     for (const std::string& setting : setup.env) putenv(const_cast<char*>(setting.c_str()));
     if (mode == "startup" || mode == "all") run_startup(setup);
     if (mode == "rest" || mode == "all") run_rest(setup);
-    unlink(script);
+    std::error_code ec;
+    fs::remove_all(setup.work_dir, ec);
     return 0;
 }

@@ -2,6 +2,7 @@
 // window as the game (compatibility context, double buffer, 16-bit depth, 8/8/8 colour, swap
 // interval 0, 640x480), clears it, swaps and exits. With --idle it keeps clearing and swapping
 // empty frames paced at 10 ms (a sleep to each deadline) until it is sent SIGTERM or SIGINT.
+// "frame" on the standard output marks the end of its first frame.
 // Usage: vessmark_yardstick [--idle] [--size WxH]
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -42,7 +43,6 @@ void pace_empty_frames(SDL_Window* window) {
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     while (!stop_requested) {
-        draw_empty_frame(window);
         deadline.tv_nsec += 10000000L;
         if (deadline.tv_nsec >= 1000000000L) {
             deadline.tv_nsec -= 1000000000L;
@@ -50,6 +50,7 @@ void pace_empty_frames(SDL_Window* window) {
         }
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR && !stop_requested) {
         }
+        draw_empty_frame(window);
     }
 }
 
@@ -89,8 +90,10 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    draw_empty_frame(window);
+    std::fputs("frame\n", stdout);
+    std::fflush(stdout);
     if (idle) pace_empty_frames(window);
-    else draw_empty_frame(window);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();
