@@ -48,8 +48,6 @@ int load_song_synth(void*) {
     return 0;
 }
 
-// Every start or stop of a song comes here first: a song is never asked of a synthesiser that
-// is still loading.
 void finish_song_synth_load() {
     if (!synth_loader) return;
     SDL_WaitThread(synth_loader, nullptr);
@@ -57,9 +55,14 @@ void finish_song_synth_load() {
     if (!synth_loaded) trace_call(std::string("no song synthesiser: ") + SOUNDFONT);
 }
 
-void start_music(int32_t song) {
+// Every change of song stops the last one here first, which waits for the synthesiser: a song
+// is never asked of one that is still loading.
+void halt_music() {
     finish_song_synth_load();
     stop_synth_song();
+}
+
+void start_music(int32_t song) {
     if (!songs[song].empty()) start_synth_song(songs[song]);
 }
 
@@ -143,6 +146,7 @@ void play_song(int32_t song) {
     current_song = song;
     trace_call("song " + std::to_string(song) + " volume " + std::to_string(SONG_VOLUME[song]));
     if (!audio_open) return;
+    halt_music();
     Mix_VolumeMusic(SONG_VOLUME[song]);
     start_music(song);
 }
@@ -153,7 +157,10 @@ void play_song_for(int32_t song, int32_t hold) {
     if (song != current_song) {
         current_song = song;
         trace_call("song " + std::to_string(song));
-        if (audio_open) start_music(song);
+        if (audio_open) {
+            halt_music();
+            start_music(song);
+        }
     }
     hold_ms = hold < 0 ? -1 : hold;
     hold_start = GetTickCount();
@@ -162,9 +169,7 @@ void play_song_for(int32_t song, int32_t hold) {
 void stop_songs() {
     if (!sound_enabled) return;
     trace_call("stop_songs");
-    if (!audio_open) return;
-    finish_song_synth_load();
-    stop_synth_song();
+    if (audio_open) halt_music();
 }
 
 void play_sound(int32_t sample) {
