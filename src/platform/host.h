@@ -132,10 +132,13 @@ void reset_host_input();
 // the virtual clock it moves only in pacing waits.
 uint32_t GetTickCount();
 // The main loop's pacing: returns once 10 ms have passed since last_step, or at once when the
-// counter is below last_step (it wrapped).
+// counter is below last_step (it wrapped). It sleeps on the monotonic clock until then.
 void wait_for_next_step(uint32_t last_step);
 // The pacing rule itself: true while the loop must still wait.
 bool is_pacing_wait_due(uint32_t now, uint32_t last_step);
+// How many milliseconds after `now` the rule ends the wait: 0 when it is not due, else 1 to 10
+// (less than the rest of the 10 ms where the counter wraps first). The wait sleeps that long.
+uint32_t pacing_wait_left(uint32_t now, uint32_t last_step);
 // The virtual clock stands at `now` and then moves 10 ms per pacing wait and by nothing else
 // (VESSMARK_CLOCK=virtual starts it at 100000, virtual:<ms> where asked; tests);
 // use_real_clock goes back to the monotonic clock.

@@ -2,7 +2,6 @@
 // The window and its context live in host_window.cpp, input in host_queue/host_events.
 #include <SDL.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -47,10 +46,23 @@ void install_signal_handlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-uint32_t read_monotonic_ms() {
+uint64_t read_monotonic_ns() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// The millisecond counter is the monotonic clock in whole milliseconds, so its next value
+// begins at a known instant the pacing wait can sleep to.
+uint32_t counter_at(uint64_t ns) { return static_cast<uint32_t>(ns / 1000000u); }
+uint32_t read_monotonic_ms() { return counter_at(read_monotonic_ns()); }
+
+void sleep_until_ns(uint64_t deadline) {
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(deadline / 1000000000u);
+    ts.tv_nsec = static_cast<long>(deadline % 1000000000u);
+    // An interrupted sleep comes back early; the caller checks the counter again.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
 }
 
 // "virtual" or "virtual:<start ms>"; anything else keeps the real clock.
@@ -168,17 +180,26 @@ bool is_pacing_wait_due(uint32_t now, uint32_t last_step) {
            static_cast<int32_t>(now) >= static_cast<int32_t>(last_step);
 }
 
+uint32_t pacing_wait_left(uint32_t now, uint32_t last_step) {
+    // Within a due wait the rule ends after at most PACING_STEP_MS counter values, either at
+    // last_step + 10 or earlier where the counter wraps.
+    uint32_t left = 0;
+    while (left <= PACING_STEP_MS && is_pacing_wait_due(now + left, last_step)) ++left;
+    return left;
+}
+
 void wait_for_next_step(uint32_t last_step) {
     if (clock_virtual) {
         virtual_now += PACING_STEP_MS;
         return;
     }
+    // Sleeping to the instant the counter reaches the end of the wait costs no processor time
+    // and wakes within the scheduler's latency of it, so no final spin is needed.
     for (;;) {
-        uint32_t now = read_monotonic_ms();
-        if (!is_pacing_wait_due(now, last_step)) return;
-        uint32_t remaining = PACING_STEP_MS - (now - last_step);
-        // Sleep through most of the wait and spin the last two milliseconds.
-        if (remaining > 2) usleep((remaining - 2) * 1000u);
+        uint64_t now_ns = read_monotonic_ns();
+        uint32_t left = pacing_wait_left(counter_at(now_ns), last_step);
+        if (left == 0) return;
+        sleep_until_ns((now_ns / 1000000u + left) * 1000000u);
     }
 }
 

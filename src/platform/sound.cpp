@@ -4,9 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/game_files.h"
 #include "platform/host.h"
+#include "platform/song_synth.h"
 
 const char* const song_file_names[SONG_COUNT] = {"title", "wilderness", "combat", "edit"};
 const char* const sample_file_names[SOUND_SAMPLE_COUNT] = {
@@ -21,8 +23,11 @@ namespace {
 constexpr int SONG_VOLUME[SONG_COUNT] = {64, 128, 128, 128};
 constexpr int SAMPLE_CHANNELS = 32;
 constexpr const char* SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// Far above any of the songs (a few kilobytes each).
+constexpr size_t SONG_FILE_LIMIT = 1u << 20;
 
-Mix_Music* songs[SONG_COUNT] = {};
+// The songs' MIDI bytes; empty for a song whose file is missing or not a song.
+std::vector<uint8_t> songs[SONG_COUNT];
 Mix_Chunk* samples[SOUND_SAMPLE_COUNT] = {};
 bool audio_started = false;  // the audio part of SDL was started by start_sound
 bool audio_open = false;     // the mixer has a device
@@ -30,11 +35,35 @@ bool audio_open = false;     // the mixer has a device
 int32_t hold_ms = -1;
 uint32_t hold_start = 0;
 
+// The soundfont loads on its own thread while the title is built, since no song plays before
+// the first title pass. The thread touches only the synthesiser; the result is read after it
+// has been joined.
+SDL_Thread* synth_loader = nullptr;
+bool synth_loaded = false;
+
 void trace_call(const std::string& call) { host_trace("sound " + call); }
 
+int load_song_synth(void*) {
+    synth_loaded = game_file_exists(SOUNDFONT) && open_song_synth(SOUNDFONT);
+    return 0;
+}
+
+void finish_song_synth_load() {
+    if (!synth_loader) return;
+    SDL_WaitThread(synth_loader, nullptr);
+    synth_loader = nullptr;
+    if (!synth_loaded) trace_call(std::string("no song synthesiser: ") + SOUNDFONT);
+}
+
+// Every change of song stops the last one here first, which waits for the synthesiser: a song
+// is never asked of one that is still loading.
+void halt_music() {
+    finish_song_synth_load();
+    stop_synth_song();
+}
+
 void start_music(int32_t song) {
-    Mix_HaltMusic();
-    if (songs[song]) Mix_PlayMusic(songs[song], 0);
+    if (!songs[song].empty()) start_synth_song(songs[song]);
 }
 
 }  // namespace
@@ -50,8 +79,6 @@ void start_sound() {
         return;
     }
     audio_started = true;
-    Mix_Init(MIX_INIT_MID);
-    if (game_file_exists(SOUNDFONT)) Mix_SetSoundFonts(SOUNDFONT);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         // No device: the game goes on silently.
         trace_call("no audio: " + std::string(Mix_GetError()));
@@ -62,9 +89,20 @@ void start_sound() {
     }
     audio_open = true;
     Mix_AllocateChannels(SAMPLE_CHANNELS);
+    // One synthesiser with the soundfont loaded once plays every song.
+    synth_loaded = false;
+    synth_loader = SDL_CreateThread(load_song_synth, "song synth", nullptr);
+    if (!synth_loader) {
+        load_song_synth(nullptr);
+        if (!synth_loaded) trace_call(std::string("no song synthesiser: ") + SOUNDFONT);
+    }
     for (int i = 0; i < SONG_COUNT; ++i) {
-        songs[i] = Mix_LoadMUS(game_path("sound", std::string(song_file_names[i]) + ".mid").c_str());
-        if (!songs[i]) trace_call(std::string("no song ") + song_file_names[i]);
+        std::vector<uint8_t>& bytes = songs[i];
+        if (!read_whole_file(game_path("sound", std::string(song_file_names[i]) + ".mid"), bytes, SONG_FILE_LIMIT) ||
+            !is_song_file(bytes)) {
+            bytes.clear();
+            trace_call(std::string("no song ") + song_file_names[i]);
+        }
     }
     for (int i = 0; i < SOUND_SAMPLE_COUNT; ++i) {
         samples[i] = Mix_LoadWAV(game_path("sound", std::string(sample_file_names[i]) + ".wav").c_str());
@@ -76,12 +114,10 @@ void stop_sound() {
     if (!sound_enabled && !audio_started) return;
     trace_call("stop_sound");
     if (audio_open) {
-        Mix_HaltMusic();
+        finish_song_synth_load();
+        close_song_synth();
         Mix_HaltChannel(-1);
-        for (Mix_Music*& song : songs) {
-            if (song) Mix_FreeMusic(song);
-            song = nullptr;
-        }
+        for (std::vector<uint8_t>& song : songs) std::vector<uint8_t>().swap(song);
         for (Mix_Chunk*& sample : samples) {
             if (sample) Mix_FreeChunk(sample);
             sample = nullptr;
@@ -110,9 +146,9 @@ void play_song(int32_t song) {
     current_song = song;
     trace_call("song " + std::to_string(song) + " volume " + std::to_string(SONG_VOLUME[song]));
     if (!audio_open) return;
-    Mix_HaltMusic();
+    halt_music();
     Mix_VolumeMusic(SONG_VOLUME[song]);
-    if (songs[song]) Mix_PlayMusic(songs[song], 0);
+    start_music(song);
 }
 
 void play_song_for(int32_t song, int32_t hold) {
@@ -121,7 +157,10 @@ void play_song_for(int32_t song, int32_t hold) {
     if (song != current_song) {
         current_song = song;
         trace_call("song " + std::to_string(song));
-        if (audio_open) start_music(song);
+        if (audio_open) {
+            halt_music();
+            start_music(song);
+        }
     }
     hold_ms = hold < 0 ? -1 : hold;
     hold_start = GetTickCount();
@@ -130,7 +169,7 @@ void play_song_for(int32_t song, int32_t hold) {
 void stop_songs() {
     if (!sound_enabled) return;
     trace_call("stop_songs");
-    if (audio_open) Mix_HaltMusic();
+    if (audio_open) halt_music();
 }
 
 void play_sound(int32_t sample) {

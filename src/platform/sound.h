@@ -1,6 +1,7 @@
-// Songs and sound samples: four MIDI songs, one playing at a time, and sixteen WAV samples from
-// sound/, played through SDL_mixer. With sound_enabled 0 every operation does nothing; without an
-// audio device the game runs silently. Every call is traced ("sound play_song 1").
+// Songs and sound samples: four MIDI songs, one playing at a time through the one song
+// synthesiser (song_synth.h), and sixteen WAV samples from sound/, played through SDL_mixer. With
+// sound_enabled 0 every operation does nothing; without an audio device the game runs silently.
+// Every call is traced ("sound play_song 1").
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,8 @@ extern const char* const sample_file_names[SOUND_SAMPLE_COUNT];  // "die1", … 
 extern uint8_t sound_enabled;  // the music_and_sound setting
 extern int32_t current_song;
 
-// Opens the mixer and loads the songs and samples; a missing file leaves its handle empty and
-// playing it does nothing.
+// Opens the mixer, loads the soundfont once into the song synthesiser and reads the songs and
+// samples; a missing file leaves its song or sample empty and playing it does nothing.
 void start_sound();
 // Stops and frees everything and closes the mixer.
 void stop_sound();

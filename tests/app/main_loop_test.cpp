@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 
 #include "app/window_proc.h"
+#include "platform/sound.h"
 
 using namespace test_spine;
 
@@ -88,6 +89,32 @@ TEST_F(MainLoopTest, EditorsAndHallOfBloodDrawWithoutTheTitleSteps) {
         EXPECT_EQ(title_fire_tick, 5);
         EXPECT_EQ(frame_skip_count, 0);
     }
+}
+
+// Each mode's pass asks for its song: the wilderness in play, the edit song in the editors, the
+// title song on the title and in the Hall of Blood. The mixer is not open here.
+TEST_F(MainLoopTest, EachModeAsksForItsSong) {
+    const uint8_t old_sound = sound_enabled;
+    sound_enabled = 1;
+    stop_sound();  // no song and no hold left by another test
+    open_world_view();
+    add_creature();
+    const struct {
+        int16_t mode;
+        int32_t song;
+    } modes[] = {
+        {MODE_TITLE, SONG_TITLE},
+        {MODE_GAME, SONG_WILDERNESS},
+        {MODE_EDITORS, SONG_EDIT},
+        {MODE_HALL_OF_BLOOD, SONG_TITLE},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        program_mode = m.mode;
+        pass();
+        EXPECT_EQ(current_song, m.song);
+    }
+    sound_enabled = old_sound;
 }
 
 TEST(TitleSparks, FallAndBurnOut) {

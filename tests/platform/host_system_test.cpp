@@ -1,6 +1,8 @@
-// The millisecond counter, the pacing rule with its wraps, the virtual clock, and message boxes
-// in automated runs.
+// The millisecond counter, the pacing rule with its wraps and the sleeping wait, the virtual
+// clock, and message boxes in automated runs.
 #include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "platform/host.h"
 
@@ -33,6 +35,43 @@ TEST_F(HostClock, PacingRule) {
     }
 }
 
+// The wait sleeps for pacing_wait_left milliseconds: exactly until the first counter value at
+// which the rule lets the loop go on, across both wraps of the counter.
+TEST_F(HostClock, WaitLeftEndsWhereTheRuleEnds) {
+    const struct {
+        uint32_t now;
+        uint32_t last;
+        uint32_t left;
+    } cases[] = {
+        {1000, 1000, 10},
+        {1003, 1000, 7},
+        {1009, 1000, 1},
+        {1010, 1000, 0},
+        {999, 1000, 0},
+        {0xFFFFFFFCu, 0xFFFFFFFAu, 8},  // ends at 4, past 2^32
+        {2, 0xFFFFFFFAu, 2},
+        {0x7FFFFFFCu, 0x7FFFFFFAu, 4},  // ends early, where the counter turns negative as signed
+        {0x80000001u, 0x7FFFFFFAu, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.now) + " after " + std::to_string(c.last));
+        EXPECT_EQ(pacing_wait_left(c.now, c.last), c.left);
+    }
+    // Around each kind of step start, every counter value: no value the rule still waits for is
+    // slept through, and the wait always ends where the rule does.
+    for (uint32_t last : {1000u, 0xFFFFFFF8u, 0x7FFFFFF8u, 0x80000000u, 0u}) {
+        for (uint32_t offset = 0; offset < 40; ++offset) {
+            const uint32_t now = last - 20u + offset;
+            SCOPED_TRACE(std::to_string(now) + " after " + std::to_string(last));
+            const uint32_t left = pacing_wait_left(now, last);
+            EXPECT_EQ(left == 0, !is_pacing_wait_due(now, last));
+            EXPECT_LE(left, 10u);
+            for (uint32_t j = 0; j < left; ++j) EXPECT_TRUE(is_pacing_wait_due(now + j, last));
+            EXPECT_FALSE(is_pacing_wait_due(now + left, last));
+        }
+    }
+}
+
 TEST_F(HostClock, VirtualClockMovesTenPerWaitAndWraps) {
     set_virtual_clock(0xFFFFFFF0u);
     EXPECT_TRUE(virtual_clock_used());
@@ -58,6 +97,30 @@ TEST_F(HostClock, RealWaitLastsTenMilliseconds) {
     uint32_t before = GetTickCount();
     wait_for_next_step(before + 100000u);
     EXPECT_LT(GetTickCount() - before, 5u);
+}
+
+// Steps whose work ends at different points of the 10 ms: the wait never returns before the
+// mark, and it sleeps there rather than spinning on the clock.
+TEST_F(HostClock, RealWaitSleepsUntilTheTenMillisecondMark) {
+    use_real_clock();
+    timespec cpu_start, cpu_end, wall_start, wall_end;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_start);
+    clock_gettime(CLOCK_MONOTONIC, &wall_start);
+    uint32_t last = GetTickCount();
+    for (int i = 0; i < 30; ++i) {
+        usleep(static_cast<useconds_t>((i * 7) % 12) * 1000u);  // some steps outlast the 10 ms
+        wait_for_next_step(last);
+        const uint32_t now = GetTickCount();
+        EXPECT_GE(now - last, 10u) << "step " << i;
+        last = now;
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_end);
+    clock_gettime(CLOCK_MONOTONIC, &wall_end);
+    auto seconds = [](const timespec& from, const timespec& to) {
+        return static_cast<double>(to.tv_sec - from.tv_sec) + static_cast<double>(to.tv_nsec - from.tv_nsec) * 1e-9;
+    };
+    // Spinning through even the last two milliseconds of each wait would cost a fifth of it.
+    EXPECT_LT(seconds(cpu_start, cpu_end), 0.05 * seconds(wall_start, wall_end));
 }
 
 TEST(HostBoxes, RecordedAndAnsweredNeverShown) {
