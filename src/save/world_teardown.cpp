@@ -1,5 +1,6 @@
 #include "save/world_teardown.h"
 
+#include "defs/form.h"
 #include "defs/species.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
@@ -26,7 +27,7 @@ void clear_world(int16_t code) {
     clear_field_lists();
     clear_material_class_list();
     clear_reaction_list();
-    // Forms (free_form_contents, then the record): not yet built.
+    clear_form_list();
     // Motifs (free_motif_contents, destroy_motif, then the record): not yet built.
     // The cladogram (free_cladogram_nodes): not yet built.
     for (auto& species : species_table)
