@@ -192,9 +192,10 @@ struct ShapeField {
     uint8_t offset;
 };
 
-// Values in the block are little-endian, whatever the host.
-template <class T>
-T get_shape_field(const ShapeBlock& block, ShapeField<T> field) {
+// Values in the block are little-endian, whatever the host. Any block of bytes laid out by
+// shape kind takes the same fields (a component's shape block, a template's range block).
+template <class Block, class T>
+T get_shape_field(const Block& block, ShapeField<T> field) {
     uint32_t u = 0;
     for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<uint32_t>(block.bytes[field.offset + i]) << (8 * i);
     if constexpr (std::is_same_v<T, float>) {
@@ -206,8 +207,8 @@ T get_shape_field(const ShapeBlock& block, ShapeField<T> field) {
     }
 }
 
-template <class T>
-void set_shape_field(ShapeBlock& block, ShapeField<T> field, std::type_identity_t<T> value) {
+template <class Block, class T>
+void set_shape_field(Block& block, ShapeField<T> field, std::type_identity_t<T> value) {
     uint32_t u;
     if constexpr (std::is_same_v<T, float>)
         std::memcpy(&u, &value, 4);
