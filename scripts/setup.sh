@@ -5,7 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev
       libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 fonts-liberation timgm6mb-soundfont
       googletest libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--tests" ]; then
-  pkgs+=(xvfb xauth xdotool clang libclang-rt-14-dev python3)
+  pkgs+=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev python3)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -30,7 +30,6 @@ constexpr size_t MIN_MATERIAL_BYTES = 1;
 constexpr size_t MIN_TRACT_BYTES = 4 + 4;
 constexpr size_t MIN_TRACT_NODE_BYTES = 2 + 2 + 4 + 4;
 constexpr size_t GROWTH_NAME_PAIR_BYTES = 2 + 2;
-constexpr size_t ATTRIBUTE_RECORD_BYTES = 16 * 4;
 constexpr size_t DEFAULT_ATTACK_BYTES = 5 * 2;
 constexpr size_t MIN_CONTACT_BYTES = 4 + 4;
 constexpr size_t SKIPPED_PAIR_BYTES = 2 + 4;

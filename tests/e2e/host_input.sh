@@ -1,17 +1,17 @@
 # Real X input through the platform layer: keys, clicks and SIGTERM reach the probe window as
-# window messages (the probe is a test of test_platform that checks what it received).
+# window messages (the probe, tests/platform/host_input_probe.cpp, checks what it received).
 # Usage: bash host_input.sh <path-to-vessmark> <game-dir>
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_under_xvfb "$0" "$@"
 
 game_dir="$2"
-probe="$(dirname "$game_dir")/bin/test_platform"
-[ -x "$probe" ] || e2e_fail "no test program at $probe"
+probe="$(dirname "$game_dir")/bin/host_input_probe"
+[ -x "$probe" ] || e2e_fail "no probe program at $probe"
 
 e2e_make_tmp
-export VESSMARK_REAL_INPUT=1 VESSMARK_LOG="$E2E_TMP/trace.log"
-e2e_start "$probe" --gtest_filter='HostRealInput.*'
+export VESSMARK_LOG="$E2E_TMP/trace.log"
+e2e_start "$probe"
 win="$(e2e_wait_window '^Vessmark probe$')"
 
 e2e_key "$win" shift+a slash KP_Home F10

@@ -33,6 +33,16 @@ dump() {
     fi
 }
 
+# The same for a species record.
+dump_record() {
+    "$stockdump" --species-record "$1" >"$tmp/out" 2>&1
+    status=$?
+    if grep -Eq 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$tmp/out"; then
+        fail "$1: sanitizer report"
+        sed 's/^/    /' "$tmp/out" | head -20
+    fi
+}
+
 # True when the last output has the line (leading blanks ignored).
 has_line() {
     sed 's/^ *//' "$tmp/out" | grep -Fxq -- "$1"
@@ -83,6 +93,38 @@ for case in "${CASES[@]}"; do
     dump "$copy"
     [ "$status" -eq 1 ] || fail "$file of version 45101: status $status"
     has_line "$caption: Version Conflict" || fail "$file of version 45101: no '$caption: Version Conflict'"
+done
+
+# Species records as the species fuzzer's seeds hold them (an int32 version, then the record):
+# seed file | lines its dump must hold. A cut copy and one of version 45101 are refused as a
+# creature file would be.
+SPECIES_CASES=(
+    'species/full.spc|version: 45100;name: "Thornback";diet: 5;name: "Queen";name: "eye";number of facets: 3;name: "bristle";file name: "moss";name: "ichor";chance: 900;can pass out: 1;name: "Burrow";name: "Drone"'
+    'species/generated.spc|version: 45100;name: "Thornback";type: 0'
+    'species/old_35003.spc|version: 35003;occurrence: 0;diet breadth: 100;castes: 1;plural: "Mosslings"'
+)
+for case in "${SPECIES_CASES[@]}"; do
+    IFS='|' read -r file expected <<<"$case"
+    seed="$tmp/seeds/$file"
+    name=$(basename "$file")
+    dump_record "$seed"
+    [ "$status" -eq 0 ] || { fail "$file: status $status"; sed 's/^/    /' "$tmp/out" | head -20; }
+    IFS=';' read -r -a lines <<<"$expected"
+    for line in "${lines[@]}"; do has_line "$line" || fail "$file: no line '$line'"; done
+
+    size=$(stat -c %s "$seed")
+    copy="$tmp/copies/cut-$name"
+    head -c $((size - 1)) "$seed" >"$copy"
+    dump_record "$copy"
+    [ "$status" -eq 1 ] || fail "$file cut by one byte: status $status"
+    has_line "Creature: Unable to Load" || fail "$file cut by one byte: no 'Creature: Unable to Load'"
+
+    copy="$tmp/copies/new-$name"
+    cp "$seed" "$copy"
+    printf '\x2d\xb0\x00\x00' | dd of="$copy" bs=1 count=4 conv=notrunc status=none
+    dump_record "$copy"
+    [ "$status" -eq 1 ] || fail "$file of version 45101: status $status"
+    has_line "Creature: Version Conflict" || fail "$file of version 45101: no 'Creature: Version Conflict'"
 done
 
 # A file inside a game's stock folder is read where it lies.

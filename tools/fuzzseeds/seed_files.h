@@ -25,3 +25,6 @@ void add_material_class_seeds(std::vector<SeedFile>& seeds);
 void add_reaction_seeds(std::vector<SeedFile>& seeds);
 void add_ability_seeds(std::vector<SeedFile>& seeds);
 void add_ritual_seeds(std::vector<SeedFile>& seeds);
+
+// Species records, each after an int32 version (seed_species.cpp).
+void add_species_seeds(std::vector<SeedFile>& seeds);

@@ -17,3 +17,6 @@ int dump_material_class_file(const std::string& name);
 int dump_reaction_file(const std::string& name);
 int dump_ability_file(const std::string& name);
 int dump_ritual_file(const std::string& name);
+
+// A species record after an int32 version, read from `path` as it is (dump_species.cpp).
+int dump_species_record(const std::string& path);

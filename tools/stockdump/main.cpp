@@ -1,6 +1,7 @@
 // stockdump <file>: prints a definition file of stock/ as readable text through the game's own
 // loaders. A file inside a folder named "stock" is read where it is (the game root is that
 // folder's parent); any other file is copied into a temporary game folder first.
+// stockdump --species-record <file>: prints one species record stored after an int32 version.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,8 +25,9 @@ static const DumpKind DUMP_KINDS[] = {
 };
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--species-record") return dump_species_record(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: stockdump <definition file>\n");
+        std::fprintf(stderr, "usage: stockdump <definition file>\n       stockdump --species-record <file>\n");
         return 2;
     }
     std::error_code ec;

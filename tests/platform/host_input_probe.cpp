@@ -1,9 +1,9 @@
-// Real X input through the SDL host. Run by tests/e2e/host_input.sh, which opens a virtual X
-// server, waits for this window and sends keys and clicks with xdotool, then SIGTERM; on its own
-// (offscreen, no X server) the test is skipped.
+// Real X input through the SDL host: a probe program of its own, driven by
+// tests/e2e/host_input.sh, which opens a virtual X server, waits for this window and sends keys
+// and clicks with xdotool, then SIGTERM. It is no ctest entry: without that input it could only
+// wait for the close that never comes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "platform/host.h"
@@ -20,7 +20,6 @@ bool is_key(const SeenMessage& s, uint32_t message, int vk) {
 }
 
 TEST(HostRealInput, KeysClicksAndSignalArriveAsMessages) {
-    if (!std::getenv("VESSMARK_REAL_INPUT")) GTEST_SKIP() << "run by tests/e2e/host_input.sh under a virtual X server";
     ASSERT_TRUE(host_start());
     ASSERT_TRUE(host_automated()) << "VESSMARK_MSGBOX=log must be set: a shown box would block";
     ASSERT_EQ(host_open_window("Vessmark probe", 320, 240, 32, false), HostWindowResult::ok);
