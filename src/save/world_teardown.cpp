@@ -1,6 +1,8 @@
 #include "save/world_teardown.h"
 
+#include "defs/clade.h"
 #include "defs/form.h"
+#include "defs/motif.h"
 #include "defs/species.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
@@ -28,8 +30,8 @@ void clear_world(int16_t code) {
     clear_material_class_list();
     clear_reaction_list();
     clear_form_list();
-    // Motifs (free_motif_contents, destroy_motif, then the record): not yet built.
-    // The cladogram (free_cladogram_nodes): not yet built.
+    clear_motif_list();
+    free_cladogram_nodes(cladogram);
     for (auto& species : species_table)
         if (species) free_species_contents(*species);
     species_table.clear();
