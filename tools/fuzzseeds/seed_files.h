@@ -28,3 +28,8 @@ void add_ritual_seeds(std::vector<SeedFile>& seeds);
 
 // Species records, each after an int32 version (seed_species.cpp).
 void add_species_seeds(std::vector<SeedFile>& seeds);
+
+// Forms, motifs and cladograms (seed_motifs.cpp).
+void add_form_seeds(std::vector<SeedFile>& seeds);
+void add_motif_seeds(std::vector<SeedFile>& seeds);
+void add_cladogram_seeds(std::vector<SeedFile>& seeds);

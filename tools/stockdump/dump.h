@@ -20,3 +20,9 @@ int dump_ritual_file(const std::string& name);
 
 // A species record after an int32 version, read from `path` as it is (dump_species.cpp).
 int dump_species_record(const std::string& path);
+
+// Forms (dump_motif.cpp); a motif record or a cladogram after an int32 version, read from
+// `path` as it is.
+int dump_form_file(const std::string& name);
+int dump_motif_record(const std::string& path);
+int dump_cladogram_record(const std::string& path);
