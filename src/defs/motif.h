@@ -313,10 +313,10 @@ void write_attribute_template(ByteWriter& out, const AttributeTemplate& attribut
 // definition's choice; the circulatory material) with check_material_choice.
 void check_motif_material_choices(Motif& motif);
 // A choice of one of the motif's specs (an index outside the list changes nothing): a state
-// beyond the spec's states becomes 0, and per-state lists whose length differs from the spec's
-// number of states are emptied. A fixed material that resolves: an override list whose length
-// differs from the material's number of states is emptied. One that does not resolve is left
-// as it is.
+// the spec does not have (past its states, or negative) becomes 0, and per-state lists whose
+// length differs from the spec's number of states are emptied. A fixed material that resolves:
+// an override list whose length differs from the material's number of states is emptied. One
+// that does not resolve is left as it is.
 void check_material_choice(const Motif& motif, MaterialChoice& choice);
 
 // ---- Frees ----------------------------------------------------------------------------------

@@ -116,7 +116,8 @@ void check_material_choice(const Motif& motif, MaterialChoice& choice) {
         if (choice.spec < 0 || static_cast<size_t>(choice.spec) >= motif.material_specs.size()) return;
         const MaterialSpecTemplate* spec = motif.material_specs[static_cast<size_t>(choice.spec)].get();
         const size_t states = spec ? spec->states.size() : 0;
-        if (choice.state >= 0 && static_cast<size_t>(choice.state) >= states) choice.state = 0;
+        // A negative state is no state of the spec either; generation would index with it.
+        if (choice.state < 0 || static_cast<size_t>(choice.state) >= states) choice.state = 0;
         if (choice.special_properties.size() != states) {
             choice.special_properties.clear();
             choice.special_chances.clear();

@@ -90,9 +90,9 @@ MaterialStateTemplate& reset_record_by_kind(MaterialStateTemplate& state);
 
 // ---- Record format --------------------------------------------------------------------------
 
-// Fewest stored bytes of a spec record of the current layout (an empty name and three empty
-// lists); older layouts are larger.
-constexpr size_t MIN_MATERIAL_SPEC_TEMPLATE_BYTES = 2 + 4 + 4 + 4;
+// Fewest stored bytes of a spec record of any version: an empty name and two empty lists (the
+// class list is stored from 40004; the layout before 40000 is larger).
+constexpr size_t MIN_MATERIAL_SPEC_TEMPLATE_BYTES = 2 + 4 + 4;
 
 // Into a spec with empty lists; converts the layouts of files before 40000, 40002 and 40004.
 // False, with the reader failed, when the record is cut short or holds a count the file cannot

@@ -361,6 +361,7 @@ TEST(CheckMaterialChoice, RepairsSpecChoicesThatNoLongerFitTheirSpec) {
     const Case cases[] = {
         {1, 2, 3, 2, 3},   // fits: unchanged
         {1, 3, 3, 0, 3},   // the state is past the spec's states
+        {1, -2, 3, 0, 3},  // or negative
         {0, 1, 3, 1, 0},   // one property list too long
         {0, 2, 1, 0, 0},   // both
         {2, 7, 1, 7, 1},   // a spec the motif does not have: nothing changes
