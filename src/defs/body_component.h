@@ -192,11 +192,12 @@ struct ShapeField {
     uint8_t offset;
 };
 
-// Values in the block are little-endian, whatever the host. A field that would reach past the
-// block reads as 0 and is not written.
-template <class T>
-T get_shape_field(const ShapeBlock& block, ShapeField<T> field) {
-    if (field.offset + sizeof(T) > SHAPE_BLOCK_BYTES) return T{};
+// Values in the block are little-endian, whatever the host. Any block of bytes laid out by
+// shape kind takes the same fields (a component's shape block, a template's range block). A
+// field that would reach past the block reads as 0 and is not written.
+template <class Block, class T>
+T get_shape_field(const Block& block, ShapeField<T> field) {
+    if (field.offset + sizeof(T) > block.bytes.size()) return T{};
     uint32_t u = 0;
     for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<uint32_t>(block.bytes[field.offset + i]) << (8 * i);
     if constexpr (std::is_same_v<T, float>) {
@@ -208,9 +209,9 @@ T get_shape_field(const ShapeBlock& block, ShapeField<T> field) {
     }
 }
 
-template <class T>
-void set_shape_field(ShapeBlock& block, ShapeField<T> field, std::type_identity_t<T> value) {
-    if (field.offset + sizeof(T) > SHAPE_BLOCK_BYTES) return;
+template <class Block, class T>
+void set_shape_field(Block& block, ShapeField<T> field, std::type_identity_t<T> value) {
+    if (field.offset + sizeof(T) > block.bytes.size()) return;
     uint32_t u;
     if constexpr (std::is_same_v<T, float>)
         std::memcpy(&u, &value, 4);

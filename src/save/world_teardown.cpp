@@ -1,5 +1,8 @@
 #include "save/world_teardown.h"
 
+#include "defs/clade.h"
+#include "defs/form.h"
+#include "defs/motif.h"
 #include "defs/species.h"
 #include "items/item_class.h"
 #include "items/wield_tree.h"
@@ -28,9 +31,9 @@ void clear_world(int16_t code) {
     clear_field_lists();
     clear_material_class_list();
     clear_reaction_list();
-    // Forms (free_form_contents, then the record): not yet built.
-    // Motifs (free_motif_contents, destroy_motif, then the record): not yet built.
-    // The cladogram (free_cladogram_nodes): not yet built.
+    clear_form_list();
+    clear_motif_list();
+    free_cladogram_nodes(cladogram);
     for (auto& species : species_table)
         if (species) free_species_contents(*species);
     species_table.clear();

@@ -1,5 +1,6 @@
 #include "stock/ability_file.h"
 
+#include "defs/form.h"
 #include "editors/editor_file_lists.h"
 #include "stock/color_template.h"
 #include "stock/field_file.h"
@@ -72,7 +73,7 @@ bool open_ability_file(const std::string& name) {
     reload_field_list(l.field_files);
     reload_material_class_list(l.material_class_files);
     reload_reaction_list(l.reaction_files);
-    // Forms: reload_form_list(l.form_files) once creature forms load.
+    reload_form_list(l.form_files);
     // Creatures: reload_creature_list(l.creature_files) once creature files load.
     // Item classes: reload_item_classes(l.item_class_files) once item lists load.
     // Wield trees: reload_wield_trees(l.wield_tree_files) once wield trees load.

@@ -3,6 +3,9 @@
 // template's contents are freed.
 #include <gtest/gtest.h>
 
+#include "defs/clade.h"
+#include "defs/form.h"
+#include "defs/motif.h"
 #include "defs/species.h"
 #include "save/world_teardown.h"
 #include "stock/ability_file.h"
@@ -31,6 +34,10 @@ TEST_P(ClearWorldTest, EmptiesEveryDefinitionTable) {
     add_one(referenced_fields);
     add_one(material_class_list);
     add_one(reaction_list);
+    add_one(form_list);
+    add_one(motif_list);
+    add_one(cladogram);
+    cladogram[0]->clade = std::make_unique<Clade>();
     add_one(species_table);
     add_one(ability_list);
     add_one(ritual_template_list);
@@ -45,6 +52,9 @@ TEST_P(ClearWorldTest, EmptiesEveryDefinitionTable) {
     EXPECT_TRUE(referenced_fields.empty());
     EXPECT_TRUE(material_class_list.empty());
     EXPECT_TRUE(reaction_list.empty());
+    EXPECT_TRUE(form_list.empty());
+    EXPECT_TRUE(motif_list.empty());
+    EXPECT_TRUE(cladogram.empty());
     EXPECT_TRUE(species_table.empty());
     EXPECT_TRUE(ability_list.empty());
     EXPECT_TRUE(ritual_template_list.empty());

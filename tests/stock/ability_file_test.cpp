@@ -116,7 +116,7 @@ TEST(AbilityFile, EveryTruncationIsRefused) {
 
 class AbilityFileTest : public CleanTablesTest {};
 
-TEST_F(AbilityFileTest, EditorOpenReloadsTheSixBuiltKindsNeverTheMotifsAndSavesTheListsBack) {
+TEST_F(AbilityFileTest, EditorOpenReloadsTheBuiltKindsNeverTheMotifsAndSavesTheListsBack) {
     write_stock_file("a.abl", ability_file(45100));
     ASSERT_TRUE(open_ability_file("a"));
     EXPECT_EQ(ability_list.size(), 2u);
@@ -128,7 +128,8 @@ TEST_F(AbilityFileTest, EditorOpenReloadsTheSixBuiltKindsNeverTheMotifsAndSavesT
     // for the motif list.
     const Boxes loaded_kinds{{"Unable to Load", "Colors"},          {"Unable to Load", "Symbols"},
                              {"Unable to Load", "Materials"},       {"Unable to Load", "Fields"},
-                             {"Unable to Load", "Material Class"}, {"Unable to Load", "Material Reaction"}};
+                             {"Unable to Load", "Material Class"}, {"Unable to Load", "Material Reaction"},
+                             {"Unable to Load", "Creature Forms"}};
     EXPECT_EQ(boxes(), loaded_kinds);
     for (const auto& box : boxes()) EXPECT_NE(box.second, "Creature Motif");
 

@@ -34,3 +34,8 @@ void add_wield_tree_seeds(std::vector<SeedFile>& seeds);
 // Part models and item models (seed_models.cpp).
 void add_model_seeds(std::vector<SeedFile>& seeds);
 void add_item_model_seeds(std::vector<SeedFile>& seeds);
+
+// Forms, motifs and cladograms (seed_motifs.cpp).
+void add_form_seeds(std::vector<SeedFile>& seeds);
+void add_motif_seeds(std::vector<SeedFile>& seeds);
+void add_cladogram_seeds(std::vector<SeedFile>& seeds);

@@ -26,3 +26,9 @@ int dump_wield_tree_file(const std::string& name);
 // Part models and item models (dump_model.cpp).
 int dump_model_file(const std::string& name);
 int dump_item_model_file(const std::string& name);
+
+// Forms (dump_motif.cpp); a motif record or a cladogram after an int32 version, read from
+// `path` as it is.
+int dump_form_file(const std::string& name);
+int dump_motif_record(const std::string& path);
+int dump_cladogram_record(const std::string& path);
