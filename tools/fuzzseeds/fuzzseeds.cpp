@@ -30,12 +30,11 @@ int main(int argc, char** argv) {
         add_wield_tree_seeds,
         add_model_seeds,
         add_item_model_seeds,
+        add_form_seeds,
+        add_motif_seeds,
+        add_cladogram_seeds,
     };
     for (auto add : builders) add(seeds);
-    for (auto add : {add_color_seeds, add_symbol_seeds, add_material_seeds, add_material_ref_seeds, add_field_seeds,
-                     add_material_class_seeds, add_reaction_seeds, add_ability_seeds, add_ritual_seeds, add_species_seeds,
-                     add_form_seeds, add_motif_seeds, add_cladogram_seeds})
-        add(seeds);
     const fs::path root = argv[1];
     for (const SeedFile& seed : seeds) {
         std::error_code ec;

@@ -33,9 +33,7 @@ static const DumpKind DUMP_KINDS[] = {
     {".iwt", dump_wield_tree_file},
     {".mdl", dump_model_file},
     {".imd", dump_item_model_file},
-    {".col", dump_color_file},   {".sym", dump_symbol_file},          {".mat", dump_material_file},
-    {".fld", dump_field_file},   {".mtc", dump_material_class_file},  {".mtr", dump_reaction_file},
-    {".abl", dump_ability_file}, {".rit", dump_ritual_file},          {".frm", dump_form_file},
+    {".frm", dump_form_file},
 };
 
 struct RecordKind {
