@@ -3,6 +3,7 @@
 // list was edited the editor reloads the kind the list names.
 #pragma once
 
+#include "platform/owned_text.h"
 #include "platform/string_list.h"
 
 // Material editor: the colour and symbol files its materials' patterns index.
@@ -60,6 +61,45 @@ struct ItemClassEditorFileLists {
 
 // ---- end of item classes ----
 
+// ---- Creatures, motifs, groupings ----
+
+// Creature editor: the groupings file its species' clade index refers to, then the eight lists
+// a creature file carries, in file order.
+struct CreatureEditorFileLists {
+    OwnedText groupings_name;  // none: no groupings file
+    StringList motif_files;    // kept as names; never loaded by the creature editor
+    StringList form_files;
+    StringList material_files;
+    StringList reaction_files;
+    StringList field_files;
+    StringList color_files;
+    StringList symbol_files;
+    StringList material_class_files;
+};
+
+// Motif editor: the seven lists a motif file carries, in file order.
+struct MotifEditorFileLists {
+    StringList form_files;
+    StringList material_files;
+    StringList reaction_files;
+    StringList field_files;
+    StringList color_files;
+    StringList symbol_files;
+    StringList material_class_files;
+};
+
+// Groupings editor: the six lists a groupings file carries, in file order.
+struct GroupingsEditorFileLists {
+    StringList color_files;
+    StringList symbol_files;
+    StringList material_files;
+    StringList material_class_files;
+    StringList form_files;
+    StringList motif_files;  // kept as names; never loaded by the groupings editor
+};
+
+// ---- end of creatures, motifs, groupings ----
+
 // One member per edited kind.
 struct EditorFileLists {
     MaterialEditorFileLists material;
@@ -68,6 +108,9 @@ struct EditorFileLists {
     ReactionEditorFileLists reaction;
     AbilityEditorFileLists ability;
     ItemClassEditorFileLists item_class;
+    CreatureEditorFileLists creature;
+    MotifEditorFileLists motif;
+    GroupingsEditorFileLists groupings;
 };
 
 extern EditorFileLists editor_file_lists;

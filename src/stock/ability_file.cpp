@@ -2,7 +2,10 @@
 
 #include "defs/form.h"
 #include "editors/editor_file_lists.h"
+#include "items/item_class.h"
+#include "items/wield_tree.h"
 #include "stock/color_template.h"
+#include "stock/creature_file.h"
 #include "stock/field_file.h"
 #include "stock/material_class_file.h"
 #include "stock/material_file.h"
@@ -74,9 +77,9 @@ bool open_ability_file(const std::string& name) {
     reload_material_class_list(l.material_class_files);
     reload_reaction_list(l.reaction_files);
     reload_form_list(l.form_files);
-    // Creatures: reload_creature_list(l.creature_files) once creature files load.
-    // Item classes: reload_item_classes(l.item_class_files) once item lists load.
-    // Wield trees: reload_wield_trees(l.wield_tree_files) once wield trees load.
+    reload_creature_list(l.creature_files);
+    reload_item_classes(l.item_class_files);
+    reload_wield_trees(l.wield_tree_files);
     return true;
 }
 

@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "clean_tables.h"
+#include "defs/form.h"
 #include "editors/editor_file_lists.h"
 #include "fixture_builder.h"
+#include "items/item_class.h"
+#include "items/wield_tree.h"
 #include "stock/ability_file.h"
 #include "stock/ability_requirement.h"
+#include "stock/color_template.h"
+#include "stock/creature_file.h"
+#include "stock/field_file.h"
+#include "stock/material_class_file.h"
+#include "stock/material_file.h"
+#include "stock/motif_file.h"
+#include "stock/reaction_file.h"
+#include "stock/symbol_template.h"
 #include "truncation.h"
 
 namespace {
@@ -116,7 +127,7 @@ TEST(AbilityFile, EveryTruncationIsRefused) {
 
 class AbilityFileTest : public CleanTablesTest {};
 
-TEST_F(AbilityFileTest, EditorOpenReloadsTheBuiltKindsNeverTheMotifsAndSavesTheListsBack) {
+TEST_F(AbilityFileTest, EditorOpenReloadsTenKindsNeverTheMotifsAndSavesTheListsBack) {
     write_stock_file("a.abl", ability_file(45100));
     ASSERT_TRUE(open_ability_file("a"));
     EXPECT_EQ(ability_list.size(), 2u);
@@ -124,12 +135,13 @@ TEST_F(AbilityFileTest, EditorOpenReloadsTheBuiltKindsNeverTheMotifsAndSavesTheL
     EXPECT_EQ(l.color_files, (StringList{"col"}));
     EXPECT_EQ(l.motif_files, (StringList{"mtf"}));
     EXPECT_EQ(l.wield_tree_files, (StringList{"iwt"}));
-    // Every named file is missing: one box per loaded kind, in the order of the loads, and none
-    // for the motif list.
+    // Every named file is missing: one box per loaded kind, in the order of the loads, none for
+    // the motif list, and none for item classes and wield trees, whose loads are silent (the
+    // next test shows that they load).
     const Boxes loaded_kinds{{"Unable to Load", "Colors"},          {"Unable to Load", "Symbols"},
                              {"Unable to Load", "Materials"},       {"Unable to Load", "Fields"},
                              {"Unable to Load", "Material Class"}, {"Unable to Load", "Material Reaction"},
-                             {"Unable to Load", "Creature Forms"}};
+                             {"Unable to Load", "Creature Forms"}, {"Unable to Load", "Creature"}};
     EXPECT_EQ(boxes(), loaded_kinds);
     for (const auto& box : boxes()) EXPECT_NE(box.second, "Creature Motif");
 
@@ -141,6 +153,50 @@ TEST_F(AbilityFileTest, EditorOpenReloadsTheBuiltKindsNeverTheMotifsAndSavesTheL
     EXPECT_TRUE(ability_list.empty());
     EXPECT_EQ(l.motif_files, (StringList{"mtf"}));
     EXPECT_EQ(boxes(), (Boxes{{"Unable to Load", "Abilities"}}));
+}
+
+template <class T>
+std::vector<uint8_t> one_record_file(const DefRecordIo<T>& io) {
+    RecordList<T> records;
+    records.push_back(std::make_unique<T>());
+    ByteWriter out;
+    write_def_file(io, records, {}, out);
+    return out.bytes();
+}
+
+// Each of the ten kinds is there with one record: each lands in its table. The motif file is
+// there too and is never opened.
+TEST_F(AbilityFileTest, EditorOpenFillsEachOfTheTenTables) {
+    write_stock_file("a.abl", ability_file(45100));
+    write_stock_file("col.col", one_record_file(color_file_io()));
+    write_stock_file("sym.sym", one_record_file(symbol_file_io()));
+    write_stock_file("mat.mat", one_record_file(material_file_io()));
+    write_stock_file("fld.fld", one_record_file(field_file_io()));
+    write_stock_file("mtc.mtc", one_record_file(material_class_file_io()));
+    write_stock_file("mtr.mtr", one_record_file(reaction_file_io()));
+    write_stock_file("frm.frm", one_record_file(form_file_io()));
+    Species newt;
+    newt.name = "Newt";
+    ByteWriter cre;
+    write_creature_file(cre, OwnedText(), {}, newt);
+    write_stock_file("cre.cre", cre.bytes());
+    write_stock_file("itm.itm", one_record_file(item_class_file_io()));
+    write_stock_file("iwt.iwt", one_record_file(wield_tree_file_io()));
+    Motif motif;
+    init_default_motif(motif);
+    ByteWriter mtf;
+    write_motif_file(mtf, {}, motif);
+    write_stock_file("mtf.mtf", mtf.bytes());
+
+    ASSERT_TRUE(open_ability_file("a"));
+    EXPECT_TRUE(boxes().empty());
+    const std::vector<size_t> sizes{color_template_list.size(), symbol_template_list.size(), material_list.size(),
+                                    user_fields.size(),         material_class_list.size(),  reaction_list.size(),
+                                    form_list.size(),           species_table.size(),        item_classes.size(),
+                                    wield_tree_names.size()};
+    EXPECT_EQ(sizes, std::vector<size_t>(10, 1u));
+    EXPECT_EQ(species_table[0]->name, "Newt");
+    EXPECT_TRUE(motif_list.empty());
 }
 
 TEST_F(AbilityFileTest, AppendLoaderHandsOverTheElevenListsInFileOrder) {
