@@ -33,6 +33,10 @@ DefFileResult parse_creature_file(const uint8_t* data, size_t size, ParsedCreatu
     return parse_leading_file(creature_file_layout(), data, size, out, read_species_zero);
 }
 
+bool read_creature_file(const std::string& name, ParsedCreatureFile& out) {
+    return load_leading_file(creature_file_layout(), name, out, read_species_zero);
+}
+
 void write_creature_file(ByteWriter& out, const OwnedText& groupings_name, const std::vector<const StringList*>& lists,
                          const Species& species) {
     write_leading_file_head(out, creature_file_layout(), groupings_name, lists);
@@ -60,7 +64,7 @@ static void clear_species_table() {
 
 bool open_creature_file(const std::string& name) {
     ParsedCreatureFile parsed;
-    if (!load_leading_file(creature_file_layout(), name, parsed, read_species_zero)) return false;
+    if (!read_creature_file(name, parsed)) return false;
     clear_species_table();
     CreatureEditorFileLists& l = editor_file_lists.creature;
     l.groupings_name = std::move(parsed.groupings_name);
@@ -73,7 +77,7 @@ bool open_creature_file(const std::string& name) {
 
 bool load_creature_file(const std::string& name, Species& species) {
     ParsedCreatureFile parsed;
-    if (!load_leading_file(creature_file_layout(), name, parsed, read_species_zero)) return false;
+    if (!read_creature_file(name, parsed)) return false;
     editor_file_lists.creature.groupings_name = std::move(parsed.groupings_name);
     take_leading_lists(parsed, editor_list_destinations(creature_editor_lists()));
     free_species_contents(species);

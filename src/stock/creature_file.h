@@ -36,6 +36,9 @@ using ParsedCreatureFile = ParsedLeadingFile<Species>;
 const LeadingFileLayout& creature_file_layout();
 // Parses a whole file into temporaries, the species in file units; shows no box.
 DefFileResult parse_creature_file(const uint8_t* data, size_t size, ParsedCreatureFile& out);
+// Reads stock/name.cre whole into temporaries; on refusal shows the "Creature" box and returns
+// false.
+bool read_creature_file(const std::string& name, ParsedCreatureFile& out);
 // The bytes of a whole file: file_version, the groupings name (length 0 for none), the eight
 // lists, the species as it stands (no conversion).
 void write_creature_file(ByteWriter& out, const OwnedText& groupings_name, const std::vector<const StringList*>& lists,

@@ -27,6 +27,10 @@ DefFileResult parse_groupings_file(const uint8_t* data, size_t size, ParsedGroup
     return parse_leading_file(groupings_file_layout(), data, size, out, read_nodes);
 }
 
+bool read_groupings_file(const std::string& name, ParsedGroupingsFile& out) {
+    return load_leading_file(groupings_file_layout(), name, out, read_nodes);
+}
+
 void write_groupings_file(ByteWriter& out, const std::vector<const StringList*>& lists,
                           const RecordList<CladeNode>& nodes) {
     write_leading_file_head(out, groupings_file_layout(), OwnedText(), lists);
@@ -47,7 +51,7 @@ static std::vector<EditorListLoad> groupings_editor_lists() {
 
 bool open_groupings_file(const std::string& name) {
     ParsedGroupingsFile parsed;
-    if (!load_leading_file(groupings_file_layout(), name, parsed, read_nodes)) return false;
+    if (!read_groupings_file(name, parsed)) return false;
     free_cladogram_nodes(cladogram);
     take_and_reload_leading_lists(parsed, groupings_editor_lists());
     cladogram = std::move(*parsed.record);
@@ -56,7 +60,7 @@ bool open_groupings_file(const std::string& name) {
 
 bool load_groupings_file(const std::string& name) {
     ParsedGroupingsFile parsed;
-    if (!load_leading_file(groupings_file_layout(), name, parsed, read_nodes)) return false;
+    if (!read_groupings_file(name, parsed)) return false;
     take_leading_lists(parsed, editor_list_destinations(groupings_editor_lists()));
     for (auto& node : *parsed.record) cladogram.push_back(std::move(node));
     return true;

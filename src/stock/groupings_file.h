@@ -29,6 +29,9 @@ using ParsedGroupingsFile = ParsedLeadingFile<RecordList<CladeNode>>;
 const LeadingFileLayout& groupings_file_layout();
 // Parses a whole file into temporaries; shows no box.
 DefFileResult parse_groupings_file(const uint8_t* data, size_t size, ParsedGroupingsFile& out);
+// Reads stock/name.cld whole into temporaries; on refusal shows the "Creature Groupings" box and
+// returns false.
+bool read_groupings_file(const std::string& name, ParsedGroupingsFile& out);
 // The bytes of a whole file: file_version, the six lists, the nodes.
 void write_groupings_file(ByteWriter& out, const std::vector<const StringList*>& lists,
                           const RecordList<CladeNode>& nodes);

@@ -26,6 +26,10 @@ DefFileResult parse_motif_file(const uint8_t* data, size_t size, ParsedMotifFile
     return parse_leading_file(motif_file_layout(), data, size, out, read_motif);
 }
 
+bool read_motif_file(const std::string& name, ParsedMotifFile& out) {
+    return load_leading_file(motif_file_layout(), name, out, read_motif);
+}
+
 void write_motif_file(ByteWriter& out, const std::vector<const StringList*>& lists, Motif& motif) {
     write_leading_file_head(out, motif_file_layout(), OwnedText(), lists);
     write_motif(out, motif);
@@ -45,7 +49,7 @@ static std::vector<EditorListLoad> motif_editor_lists() {
 
 bool open_motif_file(const std::string& name) {
     ParsedMotifFile parsed;
-    if (!load_leading_file(motif_file_layout(), name, parsed, read_motif)) return false;
+    if (!read_motif_file(name, parsed)) return false;
     clear_motif_list();
     take_and_reload_leading_lists(parsed, motif_editor_lists());
     motif_list.push_back(std::move(parsed.record));
@@ -54,7 +58,7 @@ bool open_motif_file(const std::string& name) {
 
 bool load_motif_file(const std::string& name, Motif& motif) {
     ParsedMotifFile parsed;
-    if (!load_leading_file(motif_file_layout(), name, parsed, read_motif)) return false;
+    if (!read_motif_file(name, parsed)) return false;
     take_leading_lists(parsed, editor_list_destinations(motif_editor_lists()));
     free_motif_contents(motif);
     motif = std::move(*parsed.record);

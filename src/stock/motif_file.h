@@ -30,6 +30,9 @@ using ParsedMotifFile = ParsedLeadingFile<Motif>;
 const LeadingFileLayout& motif_file_layout();
 // Parses a whole file into temporaries; shows no box.
 DefFileResult parse_motif_file(const uint8_t* data, size_t size, ParsedMotifFile& out);
+// Reads stock/name.mtf whole into temporaries; on refusal shows the "Creature Motif" box and
+// returns false.
+bool read_motif_file(const std::string& name, ParsedMotifFile& out);
 // The bytes of a whole file: file_version, the seven lists, the motif (whose material choices
 // are checked first, as every motif write does).
 void write_motif_file(ByteWriter& out, const std::vector<const StringList*>& lists, Motif& motif);

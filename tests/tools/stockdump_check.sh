@@ -33,16 +33,6 @@ dump() {
     fi
 }
 
-# The same for a record after its version: dump_record <option> <file>.
-dump_record() {
-    "$stockdump" "$1" "$2" >"$tmp/out" 2>&1
-    status=$?
-    if grep -Eq 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$tmp/out"; then
-        fail "$2: sanitizer report"
-        sed 's/^/    /' "$tmp/out" | head -20
-    fi
-}
-
 # True when the last output has the line (leading blanks ignored).
 has_line() {
     sed 's/^ *//' "$tmp/out" | grep -Fxq -- "$1"
@@ -69,6 +59,15 @@ CASES=(
     'model/plain_38000.mdl|Models|version: 38000;triangle count: 2;frill count: 0;glue-in vertices: 0 1 2 3;scale: 1.5'
     'item_model/blade.imd|Models|version: 45100;type: 2;sides: 17;up vertex: -1;shift of vertex 6: -7 8 -9;influence: 1;range low: -1234;range high: 5678;scale: 0.875;texture name: "steel"'
     'form/two.frm|Creature Forms|version: 45100;count: 2;name: "serpent";adjective: "";number: 30000;connection type: 4'
+    'creature/full.cre|Creature|version: 45100;groupings file: "clans";motif files: 3 names;"reactions_b";material class files: 2 names;name: "Thornback";diet: 5;name: "Queen";name: "eye";number of facets: 3;name: "bristle";file name: "moss";name: "ichor";chance: 900;can pass out: 1;name: "Burrow";name: "Drone"'
+    'creature/generated.cre|Creature|version: 45100;groupings file: (none);"classes_a";name: "Thornback";type: 0'
+    'creature/old_35003.cre|Creature|version: 35003;groupings file: "old_clans";"old_materials_b";colour files: 1 names;material class files: 1 names;"stock";occurrence: 0;diet breadth: 100;castes: 1;plural: "Mosslings"'
+    'motif/wyrm.mtf|Creature Motif|version: 45100;field files: 2 names;"classes_b";name: "Wyrm";model file: "arm";name: "skin";name: "hair";name: "clotted";class 1: 9;degree 1: 2000000;name: "horns";group name: "crown";name: "upper arm";attack skill: 18;probability: 45;name: "claw";name: "talons";degree: 75'
+    'motif/default.mtf|Creature Motif|version: 45100;name: "New Motif";building blocks: 34;diet Carnivore: 10000;body temperature low: 3100;socket force high: 0.20000000298023224'
+    'motif/old_39999.mtf|Creature Motif|version: 39999;material files: 2 names;symbol files: 1 names;"stock";name: "Old Wyrm";body temperature high: 3100;durability low: 503;durability high: 603;point low: 601;point high: 701;heat capacity low: 100;modifier averages: 2;chance: 7000'
+    'groupings/three.cld|Creature Groupings|version: 45100;material class files: 2 names;"motifs_b";nodes: 3;name: "Drake";plural: "Drakes";iris chance: 55;model file: "tail";probability: 100;weight: 1234;motif: 3;kind: 2'
+    'groupings/empty.cld|Creature Groupings|version: 45100;colour files: 0 names;motif files: 0 names;nodes: 0'
+    'groupings/old_39999.cld|Creature Groupings|version: 39999;form files: 3 names;"old_motifs_a";nodes: 1;motif: 6'
 )
 
 for case in "${CASES[@]}"; do
@@ -99,43 +98,6 @@ for case in "${CASES[@]}"; do
     cp "$seed" "$copy"
     printf '\x2d\xb0\x00\x00' | dd of="$copy" bs=1 count=4 conv=notrunc status=none
     dump "$copy"
-    [ "$status" -eq 1 ] || fail "$file of version 45101: status $status"
-    has_line "$caption: Version Conflict" || fail "$file of version 45101: no '$caption: Version Conflict'"
-done
-
-# Records as their fuzzers' seeds hold them (an int32 version, then the record): option | seed
-# file | caption | lines its dump must hold. A cut copy and one of version 45101 are refused as
-# a file of the record's kind would be.
-RECORD_CASES=(
-    '--species-record|species/full.spc|Creature|version: 45100;name: "Thornback";diet: 5;name: "Queen";name: "eye";number of facets: 3;name: "bristle";file name: "moss";name: "ichor";chance: 900;can pass out: 1;name: "Burrow";name: "Drone"'
-    '--species-record|species/generated.spc|Creature|version: 45100;name: "Thornback";type: 0'
-    '--species-record|species/old_35003.spc|Creature|version: 35003;occurrence: 0;diet breadth: 100;castes: 1;plural: "Mosslings"'
-    '--motif-record|motif/wyrm.rec|Creature Motif|version: 45100;name: "Wyrm";model file: "arm";name: "skin";name: "hair";name: "clotted";class 1: 9;degree 1: 2000000;name: "horns";group name: "crown";name: "upper arm";attack skill: 18;probability: 45;name: "claw";name: "talons";degree: 75'
-    '--motif-record|motif/default.rec|Creature Motif|version: 45100;name: "New Motif";building blocks: 34;diet Carnivore: 10000;body temperature low: 3100;socket force high: 0.20000000298023224'
-    '--motif-record|motif/old_39999.rec|Creature Motif|version: 39999;name: "Old Wyrm";body temperature high: 3100;durability low: 503;durability high: 603;point low: 601;point high: 701;heat capacity low: 100;modifier averages: 2;chance: 7000'
-    '--cladogram-record|cladogram/three.rec|Creature Groupings|version: 45100;nodes: 3;name: "Drake";plural: "Drakes";iris chance: 55;model file: "tail";probability: 100;weight: 1234;motif: 3;kind: 2'
-    '--cladogram-record|cladogram/empty.rec|Creature Groupings|version: 45100;nodes: 0'
-)
-for case in "${RECORD_CASES[@]}"; do
-    IFS='|' read -r option file caption expected <<<"$case"
-    seed="$tmp/seeds/$file"
-    name=$(basename "$file")
-    dump_record "$option" "$seed"
-    [ "$status" -eq 0 ] || { fail "$file: status $status"; sed 's/^/    /' "$tmp/out" | head -20; }
-    IFS=';' read -r -a lines <<<"$expected"
-    for line in "${lines[@]}"; do has_line "$line" || fail "$file: no line '$line'"; done
-
-    size=$(stat -c %s "$seed")
-    copy="$tmp/copies/cut-$(dirname "$file")-$name"
-    head -c $((size - 1)) "$seed" >"$copy"
-    dump_record "$option" "$copy"
-    [ "$status" -eq 1 ] || fail "$file cut by one byte: status $status"
-    has_line "$caption: Unable to Load" || fail "$file cut by one byte: no '$caption: Unable to Load'"
-
-    copy="$tmp/copies/new-$(dirname "$file")-$name"
-    cp "$seed" "$copy"
-    printf '\x2d\xb0\x00\x00' | dd of="$copy" bs=1 count=4 conv=notrunc status=none
-    dump_record "$option" "$copy"
     [ "$status" -eq 1 ] || fail "$file of version 45101: status $status"
     has_line "$caption: Version Conflict" || fail "$file of version 45101: no '$caption: Version Conflict'"
 done

@@ -26,7 +26,7 @@ void add_reaction_seeds(std::vector<SeedFile>& seeds);
 void add_ability_seeds(std::vector<SeedFile>& seeds);
 void add_ritual_seeds(std::vector<SeedFile>& seeds);
 
-// Species records, each after an int32 version (seed_species.cpp).
+// Creature files (seed_species.cpp).
 void add_species_seeds(std::vector<SeedFile>& seeds);
 // Item classes and wield trees (seed_items.cpp).
 void add_item_class_seeds(std::vector<SeedFile>& seeds);
@@ -35,7 +35,7 @@ void add_wield_tree_seeds(std::vector<SeedFile>& seeds);
 void add_model_seeds(std::vector<SeedFile>& seeds);
 void add_item_model_seeds(std::vector<SeedFile>& seeds);
 
-// Forms, motifs and cladograms (seed_motifs.cpp).
+// Forms, motif files and groupings files (seed_motifs.cpp).
 void add_form_seeds(std::vector<SeedFile>& seeds);
 void add_motif_seeds(std::vector<SeedFile>& seeds);
 void add_cladogram_seeds(std::vector<SeedFile>& seeds);

@@ -1,9 +1,11 @@
-// Seeds of forms, motifs and cladograms, written by the game's own writers. A motif or
-// cladogram seed is an int32 version followed by the record, as their fuzzers read them.
+// Seeds of forms, motif files and groupings files, written by the game's own writers (the old
+// layouts by hand).
 #include "defs/clade.h"
 #include "defs/form.h"
 #include "defs/motif.h"
 #include "seed_build.h"
+#include "stock/groupings_file.h"
+#include "stock/motif_file.h"
 
 // ---- Forms ----------------------------------------------------------------------------------
 
@@ -278,10 +280,17 @@ static void fill_seed_motif(Motif& m) {
     m.circulatory_material = make_spec_choice(0, 1, 3);
 }
 
-static std::vector<uint8_t> versioned(int32_t version, const ByteWriter& record) {
+static std::vector<const StringList*> list_pointers(const std::vector<StringList>& lists) {
+    std::vector<const StringList*> pointers;
+    for (const StringList& l : lists) pointers.push_back(&l);
+    return pointers;
+}
+
+static std::vector<uint8_t> motif_seed_bytes(Motif& motif) {
+    const std::vector<StringList> lists =
+        make_seed_lists({"forms", "materials", "reactions", "fields", "colors", "symbols", "classes"});
     ByteWriter out;
-    out.write_i32(version);
-    out.write_bytes(record.bytes().data(), record.size());
+    write_motif_file(out, list_pointers(lists), motif);
     return out.bytes();
 }
 
@@ -307,11 +316,13 @@ static void write_old_appearance(ByteWriter& out, int16_t base, double density) 
     }
 }
 
-// A motif of version 39999 by the old layout: no body temperature, one old material spec, a
-// circulatory choice with the old per-state blocks and the flagged attribute templates.
+// A motif file of version 39999 by the old layout: only the form and material lists, then a
+// motif with no body temperature, one old material spec, a circulatory choice with the old
+// per-state blocks and the flagged attribute templates.
 static std::vector<uint8_t> old_motif_bytes() {
     ByteWriter out;
     out.write_i32(39999);
+    for (const StringList& list : make_seed_lists({"old_forms", "old_materials"})) write_string_list(list, out);
     for (const char* name : {"Old Wyrm", "Old Wyrmish", "Old Wyrms"}) out.write_short_text(std::string(name));
     for (int16_t v : {2, 1, 1, 1}) out.write_i16(v);
     for (int i = 0; i < 7; ++i) out.write_i16(static_cast<int16_t>(i == 2 ? 10000 : 0));
@@ -359,15 +370,11 @@ static std::vector<uint8_t> old_motif_bytes() {
 void add_motif_seeds(std::vector<SeedFile>& seeds) {
     Motif defaults;
     init_default_motif(defaults);
-    ByteWriter plain;
-    write_motif(plain, defaults);
-    seeds.push_back({"motif", "default.rec", versioned(file_version, plain)});
+    seeds.push_back({"motif", "default.mtf", motif_seed_bytes(defaults)});
     Motif full;
     fill_seed_motif(full);
-    ByteWriter rich;
-    write_motif(rich, full);
-    seeds.push_back({"motif", "wyrm.rec", versioned(file_version, rich)});
-    seeds.push_back({"motif", "old_39999.rec", old_motif_bytes()});
+    seeds.push_back({"motif", "wyrm.mtf", motif_seed_bytes(full)});
+    seeds.push_back({"motif", "old_39999.mtf", old_motif_bytes()});
 }
 
 // ---- Cladograms -----------------------------------------------------------------------------
@@ -433,10 +440,22 @@ void add_cladogram_seeds(std::vector<SeedFile>& seeds) {
     other->kind = 2;
     other->parent = 1;
     nodes.push_back(std::move(other));
+    const std::vector<StringList> lists =
+        make_seed_lists({"colors", "symbols", "materials", "classes", "forms", "motifs"});
     ByteWriter out;
-    write_cladogram(out, nodes);
-    seeds.push_back({"cladogram", "three.rec", versioned(file_version, out)});
+    write_groupings_file(out, list_pointers(lists), nodes);
+    seeds.push_back({"groupings", "three.cld", out.bytes()});
     ByteWriter none;
-    write_cladogram(none, {});
-    seeds.push_back({"cladogram", "empty.rec", versioned(file_version, none)});
+    write_groupings_file(none, {}, {});
+    seeds.push_back({"groupings", "empty.cld", none.bytes()});
+
+    // Before 40000 only the form and motif lists precede the nodes.
+    ByteWriter old;
+    old.write_i32(39999);
+    for (const StringList& list : make_seed_lists({"old_forms", "old_motifs"})) write_string_list(list, old);
+    old.write_i32(1);
+    old.write_u8(CLADE_NODE_MOTIF);
+    old.write_i16(-1);
+    old.write_i32(6);
+    seeds.push_back({"groupings", "old_39999.cld", old.bytes()});
 }

@@ -1,12 +1,15 @@
-// Seeds of species records: an int32 version, then one species record (the form the species
-// fuzzer and stockdump --species-record read).
+// Seeds of creature files (.cre): the groupings file name, the eight lists and one species.
 #include "defs/species_file.h"
 #include "seed_build.h"
+#include "stock/creature_file.h"
 
-static std::vector<uint8_t> species_seed_bytes(int32_t version, const Species& species) {
+static std::vector<uint8_t> creature_seed_bytes(const OwnedText& groupings, const Species& species) {
+    const std::vector<StringList> lists =
+        make_seed_lists({"motifs", "forms", "materials", "reactions", "fields", "colors", "symbols", "classes"});
+    std::vector<const StringList*> pointers;
+    for (const StringList& l : lists) pointers.push_back(&l);
     ByteWriter out;
-    out.write_i32(version);
-    write_species(out, species);
+    write_creature_file(out, groupings, pointers, species);
     return out.bytes();
 }
 
@@ -202,13 +205,18 @@ static std::unique_ptr<Species> make_seed_species() {
 
 void add_species_seeds(std::vector<SeedFile>& seeds) {
     auto species = make_seed_species();
-    seeds.push_back({"species", "full.spc", species_seed_bytes(file_version, *species)});
+    seeds.push_back({"creature", "full.cre", creature_seed_bytes("clans", *species)});
     species->type = SPECIES_GENERATED;
-    seeds.push_back({"species", "generated.spc", species_seed_bytes(file_version, *species)});
+    seeds.push_back({"creature", "generated.cre", creature_seed_bytes(std::nullopt, *species)});
 
-    // The oldest layout, by hand: no ecology, a caste with neither body nor mind, no abilities.
+    // The oldest layout, by hand: only the motif, form and material lists (the file gives the
+    // colour, symbol and material class lists "stock"); no ecology, a caste with neither body nor
+    // mind, no abilities.
     ByteWriter old;
     old.write_i32(35003);
+    old.write_short_text(std::string("old_clans"));
+    for (const StringList& list : make_seed_lists({"old_motifs", "old_forms", "old_materials"}))
+        write_string_list(list, old);
     for (const char* text : {"Mossling", "Mossy", "Mosslings"}) old.write_short_text(std::string(text));
     old.write_i32(77);
     old.write_i32(-1);
@@ -219,5 +227,5 @@ void add_species_seeds(std::vector<SeedFile>& seeds) {
     old.write_u8(PRONOUN_IT);
     old.write_u8(0);
     old.write_u8(0);
-    seeds.push_back({"species", "old_35003.spc", old.bytes()});
+    seeds.push_back({"creature", "old_35003.cre", old.bytes()});
 }

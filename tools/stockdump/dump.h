@@ -18,8 +18,8 @@ int dump_reaction_file(const std::string& name);
 int dump_ability_file(const std::string& name);
 int dump_ritual_file(const std::string& name);
 
-// A species record after an int32 version, read from `path` as it is (dump_species.cpp).
-int dump_species_record(const std::string& path);
+// Creature files (dump_species.cpp).
+int dump_creature_file(const std::string& name);
 // Item classes and wield trees (dump_items.cpp).
 int dump_item_class_file(const std::string& name);
 int dump_wield_tree_file(const std::string& name);
@@ -27,8 +27,7 @@ int dump_wield_tree_file(const std::string& name);
 int dump_model_file(const std::string& name);
 int dump_item_model_file(const std::string& name);
 
-// Forms (dump_motif.cpp); a motif record or a cladogram after an int32 version, read from
-// `path` as it is.
+// Forms, motif files and groupings files (dump_motif.cpp).
 int dump_form_file(const std::string& name);
-int dump_motif_record(const std::string& path);
-int dump_cladogram_record(const std::string& path);
+int dump_motif_file(const std::string& name);
+int dump_groupings_file(const std::string& name);

@@ -1,6 +1,5 @@
-// Dumpers of forms (.frm), and of raw motif and cladogram records (an int32 version, then one
-// motif or one node list, as their fuzzers' inputs and seeds hold them), until motif and
-// groupings files can be dumped whole.
+// Dumpers of forms (.frm), motif files (.mtf) and groupings files (.cld): the lists each file
+// holds, then its motif or its nodes.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,14 +10,10 @@
 #include "dump.h"
 #include "dump_material.h"
 #include "dump_print.h"
-#include "platform/game_files.h"
+#include "stock/groupings_file.h"
+#include "stock/motif_file.h"
 
 namespace {
-
-int refuse_record(const DefFileKind& kind, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", kind.caption, text);
-    return 1;
-}
 
 template <class T>
 void print_list(int d, const std::string& label, const std::vector<T>& list) {
@@ -523,19 +518,6 @@ void print_clade(int d, const Clade& c) {
     }
 }
 
-// The record after the int32 version must fill the file exactly.
-template <class ReadRecord>
-int read_versioned_record(const DefFileKind& kind, const std::string& path, ReadRecord read_record) {
-    std::vector<uint8_t> bytes;
-    if (!read_whole_file(path, bytes)) return refuse_record(kind, "Unable to Load");
-    ByteReader in(bytes);
-    int32_t version = 0;
-    if (!in.read_i32(version)) return refuse_record(kind, "Unable to Load");
-    if (!is_def_version_accepted(kind, version)) return refuse_record(kind, "Version Conflict");
-    if (!read_record(in, version) || !in.at_end()) return refuse_record(kind, "Unable to Load");
-    return 0;
-}
-
 }  // namespace
 
 int dump_form_file(const std::string& name) {
@@ -560,28 +542,33 @@ int dump_form_file(const std::string& name) {
     return 0;
 }
 
-int dump_motif_record(const std::string& path) {
-    Motif motif;
-    int32_t read_version = 0;
-    const int status = read_versioned_record(MOTIF_FILE_KIND, path, [&](ByteReader& in, int32_t version) {
-        read_version = version;
-        return read_motif(in, motif, version);
-    });
-    if (status != 0) return status;
-    print_version(read_version);
-    print_motif(motif);
+// The lists the file holds, labelled in file order.
+template <class Record>
+static void print_leading_lists(const ParsedLeadingFile<Record>& file, std::initializer_list<const char*> labels) {
+    size_t i = 0;
+    for (const char* label : labels) {
+        if (i < file.lists.size() && file.list_present[i]) print_names(0, label, file.lists[i]);
+        ++i;
+    }
+}
+
+int dump_motif_file(const std::string& name) {
+    ParsedMotifFile file;
+    if (!read_motif_file(name, file)) return print_refusal();
+    print_version(file.version);
+    print_leading_lists(file, {"form files", "material files", "reaction files", "field files", "colour files",
+                               "symbol files", "material class files"});
+    print_motif(*file.record);
     return 0;
 }
 
-int dump_cladogram_record(const std::string& path) {
-    RecordList<CladeNode> nodes;
-    int32_t read_version = 0;
-    const int status = read_versioned_record(GROUPINGS_FILE_KIND, path, [&](ByteReader& in, int32_t version) {
-        read_version = version;
-        return read_cladogram_loading(in, nodes, version);
-    });
-    if (status != 0) return status;
-    print_version(read_version);
+int dump_groupings_file(const std::string& name) {
+    ParsedGroupingsFile file;
+    if (!read_groupings_file(name, file)) return print_refusal();
+    print_version(file.version);
+    print_leading_lists(file, {"colour files", "symbol files", "material files", "material class files",
+                               "form files", "motif files"});
+    const RecordList<CladeNode>& nodes = *file.record;
     print_field(0, "nodes", static_cast<int64_t>(nodes.size()));
     for (size_t i = 0; i < nodes.size(); ++i) {
         print_heading(0, "node", static_cast<int64_t>(i));

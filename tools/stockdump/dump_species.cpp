@@ -1,5 +1,5 @@
-// Dumper of a raw species record (an int32 version, then one species record, as the species
-// fuzzer's inputs and seeds hold it), until creature files can be dumped whole.
+// Dumper of creature files (.cre): the groupings file name, the lists the file holds (an older
+// file's "stock" lists among them) and the species in file units.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,13 +8,7 @@
 #include "dump.h"
 #include "dump_material.h"
 #include "dump_print.h"
-#include "platform/game_files.h"
-
-// Shown as the creature files' boxes would show them.
-static int refuse_species_record(const char* text) {
-    std::fprintf(stderr, "%s: %s\n", CREATURE_FILE_KIND.caption, text);
-    return 1;
-}
+#include "stock/creature_file.h"
 
 template <class T>
 static void print_list(int d, const std::string& label, const std::vector<T>& list) {
@@ -386,18 +380,16 @@ static void print_species(const Species& s) {
     }
 }
 
-int dump_species_record(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (!read_whole_file(path, bytes)) return refuse_species_record("Unable to Load");
-    ByteReader in(bytes);
-    int32_t version = 0;
-    if (!in.read_i32(version)) return refuse_species_record("Unable to Load");
-    if (version < CREATURE_FILE_KIND.min_version || version > file_version)
-        return refuse_species_record("Version Conflict");
-    Species species;
-    // A record must fill the file exactly: bytes after it mean it was not one species record.
-    if (!read_species(in, species, 0, version) || !in.at_end()) return refuse_species_record("Unable to Load");
-    print_version(version);
-    print_species(species);
+int dump_creature_file(const std::string& name) {
+    ParsedCreatureFile file;
+    if (!read_creature_file(name, file)) return print_refusal();
+    print_version(file.version);
+    print_field(0, "groupings file", file.groupings_name);
+    static const char* const labels[CREATURE_LIST_COUNT] = {
+        "motif files",  "form files",   "material files", "reaction files",
+        "field files", "colour files", "symbol files",   "material class files"};
+    for (int i = 0; i < CREATURE_LIST_COUNT; ++i)
+        if (file.list_present[static_cast<size_t>(i)]) print_names(0, labels[i], file.lists[static_cast<size_t>(i)]);
+    print_species(*file.record);
     return 0;
 }

@@ -1,8 +1,6 @@
 // stockdump <file>: prints a definition file of stock/ as readable text through the game's own
 // loaders. A file inside a folder named "stock" is read where it is (the game root is that
 // folder's parent); any other file is copied into a temporary game folder first.
-// stockdump --species-record <file>, --motif-record <file>, --cladogram-record <file>: prints
-// one species record, motif record or cladogram stored after an int32 version.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,27 +32,14 @@ static const DumpKind DUMP_KINDS[] = {
     {".mdl", dump_model_file},
     {".imd", dump_item_model_file},
     {".frm", dump_form_file},
-};
-
-struct RecordKind {
-    const char* option;
-    int (*dump)(const std::string& path);
-};
-
-static const RecordKind RECORD_KINDS[] = {
-    {"--species-record", dump_species_record},
-    {"--motif-record", dump_motif_record},
-    {"--cladogram-record", dump_cladogram_record},
+    {".cre", dump_creature_file},
+    {".mtf", dump_motif_file},
+    {".cld", dump_groupings_file},
 };
 
 int main(int argc, char** argv) {
-    if (argc == 3)
-        for (const RecordKind& k : RECORD_KINDS)
-            if (std::string(argv[1]) == k.option) return k.dump(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr,
-                     "usage: stockdump <definition file>\n"
-                     "       stockdump --species-record | --motif-record | --cladogram-record <file>\n");
+        std::fprintf(stderr, "usage: stockdump <definition file>\n");
         return 2;
     }
     std::error_code ec;
