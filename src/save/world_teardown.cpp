@@ -1,6 +1,8 @@
 #include "save/world_teardown.h"
 
 #include "defs/species.h"
+#include "magic/magic_art.h"
+#include "magic/spell_template.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
 #include "stock/field_file.h"
@@ -33,14 +35,14 @@ void clear_world(int16_t code) {
     // their contents meanwhile.
     species_table.clear();
     clear_ability_list();
-    // Spell templates: not yet built.
+    clear_spell_template_list();
     clear_ritual_template_list();
     // Wield trees (clear_wield_trees): not yet built.
     if (code != CLEAR_KEEP_ITEM_CLASSES) {
         // Item classes (clear_item_classes): not yet built.
     }
     if (everything) {
-        // Magic arts: not yet built.
+        clear_magic_art_list();
     }
 }
 

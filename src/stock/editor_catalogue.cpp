@@ -1,0 +1,3 @@
+#include "stock/editor_catalogue.h"
+
+void rebuild_editor_encyclopedia() {}
