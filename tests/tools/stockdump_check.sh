@@ -51,6 +51,10 @@ CASES=(
     'ability/three.abl|Abilities|version: 45100;name: "Ember Breath";demote speed averages: 265;type: 12;flags: 3;wield tree files: 2 names'
     'ritual/two.rit|Ritual|version: 45100;name: "Dusk Rite";text: "chant";value: 70000;value: -123456;extra: 14;martial arts files: 2 names'
     'ritual/ancient.rit|Ritual|version: 0;name: "First Rite";text: "bow"'
+    'spell/two.spl|Spell Template|version: 45100;name: "Cinder Lance";cone angle: 45.25;location step: 11;first step: 1;martial arts files: 2 names'
+    'spell/old_40017.spl|Spell Template|version: 40017;name: "Old Ward";location step: -1;variable step: 0;first step: 0'
+    'magic_art/two.mag|Magic Art|version: 45100;name: "Geomancy";max value: 2101;material form: 5;name: "Quake Lore";groupings files: 2 names;ritual files: 2 names'
+    'magic_art/old_40017.mag|Magic Art|version: 40017;name: "Old Hearth";heal severity limit: 66;regrow count max: 0;spell files: 2 names'
 )
 
 for case in "${CASES[@]}"; do

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     for (auto add : {add_color_seeds, add_symbol_seeds, add_material_seeds, add_material_ref_seeds, add_field_seeds,
                      add_material_class_seeds, add_reaction_seeds, add_ability_seeds, add_ritual_seeds})
         add(seeds);
+    for (auto add : {add_spell_seeds, add_magic_art_seeds}) add(seeds);
     const fs::path root = argv[1];
     for (const SeedFile& seed : seeds) {
         std::error_code ec;

@@ -25,3 +25,7 @@ void add_material_class_seeds(std::vector<SeedFile>& seeds);
 void add_reaction_seeds(std::vector<SeedFile>& seeds);
 void add_ability_seeds(std::vector<SeedFile>& seeds);
 void add_ritual_seeds(std::vector<SeedFile>& seeds);
+
+// Spell templates and magic arts (seed_magic.cpp).
+void add_spell_seeds(std::vector<SeedFile>& seeds);
+void add_magic_art_seeds(std::vector<SeedFile>& seeds);

@@ -17,3 +17,7 @@ int dump_material_class_file(const std::string& name);
 int dump_reaction_file(const std::string& name);
 int dump_ability_file(const std::string& name);
 int dump_ritual_file(const std::string& name);
+
+// Spell templates and magic arts (dump_magic.cpp).
+int dump_spell_template_file(const std::string& name);
+int dump_magic_art_file(const std::string& name);

@@ -21,6 +21,7 @@ static const DumpKind DUMP_KINDS[] = {
     {".col", dump_color_file},   {".sym", dump_symbol_file},          {".mat", dump_material_file},
     {".fld", dump_field_file},   {".mtc", dump_material_class_file},  {".mtr", dump_reaction_file},
     {".abl", dump_ability_file}, {".rit", dump_ritual_file},
+    {".spl", dump_spell_template_file}, {".mag", dump_magic_art_file},
 };
 
 int main(int argc, char** argv) {
