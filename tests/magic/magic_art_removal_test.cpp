@@ -333,7 +333,9 @@ TEST_F(RemovalTest, ArtTakesEveryRequirementThatNamesIt) {
     // Whatever its sub-kind, nothing names the removed art any more; art 2 is now art 1.
     for (const auto& a : magic_art_list)
         for (const auto& r : a->skill_requirements) {
-            if (r->skill_kind == SKILL_MAGIC) EXPECT_NE(r->key3, 1) << "requirement on a removed power source kept";
+            if (r->skill_kind == SKILL_MAGIC) {
+                EXPECT_NE(r->key3, 1) << "requirement on a removed power source kept";
+            }
         }
     EXPECT_EQ(art(0).skill_requirements[0]->key1, 1);  // was (A2, power source 2)
     EXPECT_EQ(art(0).skill_requirements.back()->key1, 1);  // not a magic skill: left alone
