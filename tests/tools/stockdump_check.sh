@@ -69,6 +69,10 @@ CASES=(
     'model/plain_38000.mdl|Models|version: 38000;triangle count: 2;frill count: 0;glue-in vertices: 0 1 2 3;scale: 1.5'
     'item_model/blade.imd|Models|version: 45100;type: 2;sides: 17;up vertex: -1;shift of vertex 6: -7 8 -9;influence: 1;range low: -1234;range high: 5678;scale: 0.875;texture name: "steel"'
     'form/two.frm|Creature Forms|version: 45100;count: 2;name: "serpent";adjective: "";number: 30000;connection type: 4'
+    'spell/two.spl|Spell Template|version: 45100;name: "Cinder Lance";cone angle: 45.25;location step: 11;first step: 1;martial arts files: 2 names'
+    'spell/old_40017.spl|Spell Template|version: 40017;name: "Old Ward";location step: -1;variable step: 0;first step: 0'
+    'magic_art/two.mag|Magic Art|version: 45100;name: "Geomancy";max value: 2101;material form: 5;name: "Quake Lore";groupings files: 2 names;ritual files: 2 names'
+    'magic_art/old_40017.mag|Magic Art|version: 40017;name: "Old Hearth";heal severity limit: 66;regrow count max: 0;spell files: 2 names'
 )
 
 for case in "${CASES[@]}"; do

@@ -34,6 +34,8 @@ static const DumpKind DUMP_KINDS[] = {
     {".mdl", dump_model_file},
     {".imd", dump_item_model_file},
     {".frm", dump_form_file},
+    {".spl", dump_spell_template_file},
+    {".mag", dump_magic_art_file},
 };
 
 struct RecordKind {
