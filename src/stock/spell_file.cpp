@@ -3,6 +3,9 @@
 #include "editors/editor_file_lists.h"
 #include "magic/magic_art.h"
 #include "magic/spell_template.h"
+#include "defs/form.h"
+#include "items/item_class.h"
+#include "items/wield_tree.h"
 #include "stock/color_template.h"
 #include "stock/def_file.h"
 #include "stock/editor_catalogue.h"
@@ -36,10 +39,10 @@ bool open_spell_template_file(const std::string& name) {
     reload_field_list(l.field_files);
     reload_material_class_list(l.material_class_files);
     reload_reaction_list(l.reaction_files);
-    // Forms: reload_form_list(l.form_files) once creature forms load.
+    reload_form_list(l.form_files);
     // Creatures: reload_creature_list(l.creature_files) once creature files load.
-    // Item classes: reload_item_classes(l.item_class_files) once item lists load.
-    // Wield trees: reload_wield_trees(l.wield_tree_files) once wield trees load.
+    reload_item_classes(l.item_class_files);
+    reload_wield_trees(l.wield_tree_files);
     return true;
 }
 
