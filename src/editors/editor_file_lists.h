@@ -60,6 +60,46 @@ struct ItemClassEditorFileLists {
 };
 
 // ---- end of item classes ----
+// ---- Spell templates and magic arts ----
+
+// Spell template editor: the twelve lists a spell template file carries, in file order.
+struct SpellTemplateEditorFileLists {
+    StringList color_files;
+    StringList symbol_files;
+    StringList material_files;
+    StringList field_files;
+    StringList material_class_files;
+    StringList reaction_files;
+    StringList form_files;
+    StringList motif_files;  // kept as names; never loaded by the spell template editor
+    StringList creature_files;
+    StringList item_class_files;
+    StringList wield_tree_files;
+    StringList martial_art_files;  // kept as names
+};
+
+// Magic art editor: the sixteen lists a magic art file carries, in file order (its form shows
+// the spell list after the reaction list).
+struct MagicArtEditorFileLists {
+    StringList color_files;
+    StringList symbol_files;
+    StringList material_files;
+    StringList field_files;
+    StringList material_class_files;
+    StringList reaction_files;
+    StringList form_files;
+    StringList motif_files;
+    StringList groupings_files;
+    StringList creature_files;
+    StringList item_class_files;
+    StringList wield_tree_files;
+    StringList ability_files;
+    StringList martial_art_files;
+    StringList spell_files;
+    StringList ritual_files;
+};
+
+// ---- end of spell templates and magic arts ----
 
 // ---- Creatures, motifs, groupings ----
 
@@ -108,6 +148,8 @@ struct EditorFileLists {
     ReactionEditorFileLists reaction;
     AbilityEditorFileLists ability;
     ItemClassEditorFileLists item_class;
+    SpellTemplateEditorFileLists spell_template;
+    MagicArtEditorFileLists magic_art;
     CreatureEditorFileLists creature;
     MotifEditorFileLists motif;
     GroupingsEditorFileLists groupings;

@@ -6,6 +6,8 @@
 #include "defs/species.h"
 #include "items/item_class.h"
 #include "items/wield_tree.h"
+#include "magic/magic_art.h"
+#include "magic/spell_template.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
 #include "stock/field_file.h"
@@ -38,12 +40,12 @@ void clear_world(int16_t code) {
         if (species) free_species_contents(*species);
     species_table.clear();
     clear_ability_list();
-    // Spell templates: not yet built.
+    clear_spell_template_list();
     clear_ritual_template_list();
     clear_wield_trees(wield_tree_parents, wield_tree_names);
     if (code != CLEAR_KEEP_ITEM_CLASSES) clear_item_classes(item_classes);
     if (everything) {
-        // Magic arts: not yet built.
+        clear_magic_art_list();
     }
 }
 

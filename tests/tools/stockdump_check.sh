@@ -68,6 +68,10 @@ CASES=(
     'groupings/three.cld|Creature Groupings|version: 45100;material class files: 2 names;"motifs_b";nodes: 3;name: "Drake";plural: "Drakes";iris chance: 55;model file: "tail";probability: 100;weight: 1234;motif: 3;kind: 2'
     'groupings/empty.cld|Creature Groupings|version: 45100;colour files: 0 names;motif files: 0 names;nodes: 0'
     'groupings/old_39999.cld|Creature Groupings|version: 39999;form files: 3 names;"old_motifs_a";nodes: 1;motif: 6'
+    'spell/two.spl|Spell Template|version: 45100;name: "Cinder Lance";cone angle: 45.25;location step: 11;first step: 1;martial arts files: 2 names'
+    'spell/old_40017.spl|Spell Template|version: 40017;name: "Old Ward";location step: -1;variable step: 0;first step: 0'
+    'magic_art/two.mag|Magic Art|version: 45100;name: "Geomancy";max value: 2101;material form: 5;name: "Quake Lore";groupings files: 2 names;ritual files: 2 names'
+    'magic_art/old_40017.mag|Magic Art|version: 40017;name: "Old Hearth";heal severity limit: 66;regrow count max: 0;spell files: 2 names'
 )
 
 for case in "${CASES[@]}"; do

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
         add_form_seeds,
         add_motif_seeds,
         add_cladogram_seeds,
+        add_spell_seeds,
+        add_magic_art_seeds,
     };
     for (auto add : builders) add(seeds);
     const fs::path root = argv[1];

@@ -39,3 +39,6 @@ void add_item_model_seeds(std::vector<SeedFile>& seeds);
 void add_form_seeds(std::vector<SeedFile>& seeds);
 void add_motif_seeds(std::vector<SeedFile>& seeds);
 void add_cladogram_seeds(std::vector<SeedFile>& seeds);
+// Spell templates and magic arts (seed_magic.cpp).
+void add_spell_seeds(std::vector<SeedFile>& seeds);
+void add_magic_art_seeds(std::vector<SeedFile>& seeds);

@@ -31,3 +31,8 @@ int dump_item_model_file(const std::string& name);
 int dump_form_file(const std::string& name);
 int dump_motif_file(const std::string& name);
 int dump_groupings_file(const std::string& name);
+int dump_motif_record(const std::string& path);
+int dump_cladogram_record(const std::string& path);
+// Spell templates and magic arts (dump_magic.cpp).
+int dump_spell_template_file(const std::string& name);
+int dump_magic_art_file(const std::string& name);

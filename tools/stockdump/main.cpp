@@ -32,6 +32,8 @@ static const DumpKind DUMP_KINDS[] = {
     {".mdl", dump_model_file},
     {".imd", dump_item_model_file},
     {".frm", dump_form_file},
+    {".spl", dump_spell_template_file},
+    {".mag", dump_magic_art_file},
     {".cre", dump_creature_file},
     {".mtf", dump_motif_file},
     {".cld", dump_groupings_file},
