@@ -7,6 +7,7 @@
 #include "items/item_class.h"
 #include "items/wield_tree.h"
 #include "stock/color_template.h"
+#include "stock/creature_file.h"
 #include "stock/def_file.h"
 #include "stock/editor_catalogue.h"
 #include "stock/field_file.h"
@@ -40,7 +41,7 @@ bool open_spell_template_file(const std::string& name) {
     reload_material_class_list(l.material_class_files);
     reload_reaction_list(l.reaction_files);
     reload_form_list(l.form_files);
-    // Creatures: reload_creature_list(l.creature_files) once creature files load.
+    reload_creature_list(l.creature_files);
     reload_item_classes(l.item_class_files);
     reload_wield_trees(l.wield_tree_files);
     return true;

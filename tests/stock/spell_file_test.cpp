@@ -25,10 +25,10 @@ TEST_F(SpellFileTest, SpellOpenLoadsTenListsNeverTheMotifsOrMartialArtsAndSavesT
     EXPECT_EQ(l.motif_files, (StringList{"mtf", "mtf_2"}));
     EXPECT_EQ(l.martial_art_files, (StringList{"kata", "kata_2"}));
     // Every named file is missing: one box per name, in the order of the loads; item classes
-    // and wield trees load silently. Creatures are a marked place until their kind loads.
+    // and wield trees load silently.
     Boxes loaded;
-    for (const char* caption :
-         {"Colors", "Symbols", "Materials", "Fields", "Material Class", "Material Reaction", "Creature Forms"})
+    for (const char* caption : {"Colors", "Symbols", "Materials", "Fields", "Material Class", "Material Reaction",
+                                "Creature Forms", "Creature"})
         for (int i = 0; i < 2; ++i) loaded.emplace_back("Unable to Load", caption);
     EXPECT_EQ(boxes(), loaded);
 
