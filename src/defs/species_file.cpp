@@ -125,8 +125,8 @@ void write_attribute_specs(ByteWriter& out, const AttributeSpec* specs, int coun
     for (int i = 0; i < count; ++i) write_attribute_spec(out, specs[i]);
 }
 
-// The sum that a body's size stands for: each part's component and its adjuncts that are not
-// embedded.
+}  // namespace
+
 double sum_part_sizes(const BodyDefinition& body) {
     double size = 0;
     for (const auto& part : body.parts) {
@@ -137,6 +137,8 @@ double sum_part_sizes(const BodyDefinition& body) {
     }
     return size;
 }
+
+namespace {
 
 // The function that files older than 40009 lack: temperature regulation by the outer layer,
 // impaired by serious damage.

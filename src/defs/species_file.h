@@ -45,3 +45,6 @@ void write_attribute_spec(ByteWriter& out, const AttributeSpec& spec);
 // colours is emptied; so is the circulatory variation list. A reference that resolves to
 // nothing leaves its list as it is. A generated species is not touched.
 void prepare_species_for_save(Species& species);
+// The size a body stands for: every part's component and those of its adjuncts that are not
+// embedded.
+double sum_part_sizes(const BodyDefinition& body);

@@ -144,18 +144,6 @@ static void for_each_component(BodyDefinition& body, Visit visit) {
     }
 }
 
-// Every part's component size and its adjuncts' that are not embedded.
-static double sum_part_sizes(const BodyDefinition& body) {
-    double size = 0;
-    for (const auto& part : body.parts) {
-        if (!part) continue;
-        size += part->component.size;
-        for (const auto& adjunct : part->adjuncts)
-            if (adjunct && !adjunct->embedded) size += adjunct->component.size;
-    }
-    return size;
-}
-
 template <class Visit>
 static void for_each_body(Species& species, Visit visit) {
     if (!species.castes) return;
