@@ -107,9 +107,13 @@ void frame_cell(std::vector<int32_t>& work, const CellFrame& f) {
     work[static_cast<size_t>(POINTS / 2 + (POINTS / 2) * POINTS)] = f.centre;
 }
 
-void fill_cell(std::vector<int32_t>& work, const CellFrame& f, std::vector<int32_t>& heights) {
+void displace_points(std::vector<int32_t>& work, const CellFrame& f) {
     random_state = f.interior_seed;
     midpoint_displace_2d(work.data(), POINTS, POINTS, f.amplitude, f.maximum, f.minimum);
+}
+
+// The cell's own heights: the first 64 rows and columns (the last belong to the neighbours).
+void keep_cell_heights(const std::vector<int32_t>& work, std::vector<int32_t>& heights) {
     heights.assign(static_cast<size_t>(CELLS * CELLS), 0);
     for (int y = 0; y < CELLS; ++y)
         for (int x = 0; x < CELLS; ++x)
@@ -405,14 +409,11 @@ void generate_world_grid(WorldGrid& grid, int world_index) {
 
 // ---- Region, area and local heights ------------------------------------------------------------
 
-bool generate_region_terrain(ActiveArea& area, RegionGrid& grid, int world_index, int region_info_index,
-                             const WorldGrid& world_grid) {
-    RandomStateGuard guard;
+static bool build_region_points(int world_index, int region_info_index, const WorldGrid& world_grid,
+                        std::vector<int32_t>& points) {
     World* world = world_at(world_index);
     RegionInfo* region = world ? record_at(world->region_infos, region_info_index) : nullptr;
     if (!region) return false;
-    grid.world_index = static_cast<int16_t>(world_index);
-    grid.region_info_index = static_cast<int16_t>(region_info_index);
     const int width = world_grid_width(*world), height = world_grid_height(*world);
     auto world_point = [&](int32_t x, int32_t y, int32_t& out) {
         if (x < 0 || y < 0 || x >= width || y >= height) return false;
@@ -451,23 +452,17 @@ bool generate_region_terrain(ActiveArea& area, RegionGrid& grid, int world_index
     f.amplitude = world->region_amplitude;
     f.maximum = world->height_maximum;
     f.minimum = world->height_minimum;
-    std::vector<int32_t> work;
-    frame_cell(work, f);
-    fill_cell(work, f, grid.heights);
-    link_region_layers(area, grid, *world, *region, world_grid);
+    frame_cell(points, f);
+    displace_points(points, f);
     return true;
 }
 
-bool generate_area_terrain(ActiveArea& area, AreaGrid& grid, int world_index, int region_info_index,
-                           int area_info_index, const RegionGrid& region_grid, bool draw_members) {
-    RandomStateGuard guard;
+static bool build_area_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                      const RegionGrid& region_grid, std::vector<int32_t>& points) {
     World* world = world_at(world_index);
     RegionInfo* region = world ? record_at(world->region_infos, region_info_index) : nullptr;
     AreaInfo* info = region ? record_at(region->area_infos, area_info_index) : nullptr;
     if (!info) return false;
-    grid.world_index = static_cast<int16_t>(world_index);
-    grid.region_info_index = static_cast<int16_t>(region_info_index);
-    grid.area_info_index = static_cast<int16_t>(area_info_index);
     const int32_t ax = info->x, ay = info->y;
     int32_t own = SEA_LEVEL;
     read_cell_height(region_grid.heights, ax, ay, own);
@@ -475,7 +470,8 @@ bool generate_area_terrain(ActiveArea& area, AreaGrid& grid, int world_index, in
     set_corners(f, own, [&](int dx, int dy, int32_t& out) {
         const int32_t nx = ax + dx, ny = ay + dy;
         if (nx >= 0 && ny >= 0 && nx < CELLS && ny < CELLS) return read_cell_height(region_grid.heights, nx, ny, out);
-        const int neighbour = find_region_info_index(*world, region->x + floor_div(nx, CELLS), region->y + floor_div(ny, CELLS));
+        const int neighbour =
+            find_region_info_index(*world, region->x + floor_div(nx, CELLS), region->y + floor_div(ny, CELLS));
         if (neighbour < 0) return false;
         const RegionGrid* other = find_region_grid(area, world_index, neighbour);
         return other && read_cell_height(other->heights, floor_mod(nx, CELLS), floor_mod(ny, CELLS), out);
@@ -486,12 +482,96 @@ bool generate_area_terrain(ActiveArea& area, AreaGrid& grid, int world_index, in
     f.amplitude = world->area_amplitude;
     f.maximum = world->height_maximum;
     f.minimum = world->height_minimum;
-    std::vector<int32_t> work;
-    frame_cell(work, f);
-    fill_cell(work, f, grid.heights);
-    link_area_fields(area, grid, *world, *region, *info, region_grid);
+    frame_cell(points, f);
+    displace_points(points, f);
+    return true;
+}
+
+int32_t local_amplitude(const World& world, int32_t smoothness) {
+    return (SEA_LEVEL - smoothness) / 300 + world.local_amplitude_base;
+}
+
+static bool build_local_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                       int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
+                       std::vector<int32_t>& points) {
+    World* world = world_at(world_index);
+    RegionInfo* region = world ? record_at(world->region_infos, region_info_index) : nullptr;
+    AreaInfo* area_info = region ? record_at(region->area_infos, area_info_index) : nullptr;
+    LocalInfo* local = area_info ? record_at(area_info->local_infos, local_info_index) : nullptr;
+    if (!local) return false;
+    const int32_t lx = local->x, ly = local->y;
+    int32_t own = SEA_LEVEL;
+    read_cell_height(area_grid.heights, lx, ly, own);
+    CellFrame f;
+    set_corners(f, own, [&](int dx, int dy, int32_t& out) {
+        const int32_t nx = lx + dx, ny = ly + dy;
+        if (nx >= 0 && ny >= 0 && nx < CELLS && ny < CELLS) return read_cell_height(area_grid.heights, nx, ny, out);
+        const AreaGrid* other = loaded_area_grid_at(area, *world, world_index, area_info->gx + floor_div(nx, CELLS),
+                                                    area_info->gy + floor_div(ny, CELLS));
+        return other && read_cell_height(other->heights, floor_mod(nx, CELLS), floor_mod(ny, CELLS), out);
+    });
+    f.centre = own;
+    set_edge_seeds(f, local->gx, local->gy, world->seed);
+    f.interior_seed = local->seed;
+    f.amplitude = local_amplitude(*world, smoothness);
+    f.maximum = world->height_maximum;
+    f.minimum = world->height_minimum;
+    frame_cell(points, f);
+    flatten_sites(points, *local, own);
+    displace_points(points, f);
+    return true;
+}
+
+bool make_region_points(int world_index, int region_info_index, const WorldGrid& world_grid,
+                        std::vector<int32_t>& points) {
+    RandomStateGuard guard;
+    return build_region_points(world_index, region_info_index, world_grid, points);
+}
+
+bool make_area_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                      const RegionGrid& region_grid, std::vector<int32_t>& points) {
+    RandomStateGuard guard;
+    return build_area_points(area, world_index, region_info_index, area_info_index, region_grid, points);
+}
+
+bool make_local_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                       int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
+                       std::vector<int32_t>& points) {
+    RandomStateGuard guard;
+    return build_local_points(area, world_index, region_info_index, area_info_index, local_info_index, area_grid,
+                              smoothness, points);
+}
+
+bool generate_region_terrain(ActiveArea& area, RegionGrid& grid, int world_index, int region_info_index,
+                             const WorldGrid& world_grid) {
+    RandomStateGuard guard;
+    std::vector<int32_t> points;
+    if (!build_region_points(world_index, region_info_index, world_grid, points)) return false;
+    World& world = *world_at(world_index);
+    RegionInfo& region = *world.region_infos[static_cast<size_t>(region_info_index)];
+    grid.world_index = static_cast<int16_t>(world_index);
+    grid.region_info_index = static_cast<int16_t>(region_info_index);
+    keep_cell_heights(points, grid.heights);
+    link_region_layers(area, grid, world, region, world_grid);
+    return true;
+}
+
+bool generate_area_terrain(ActiveArea& area, AreaGrid& grid, int world_index, int region_info_index,
+                           int area_info_index, const RegionGrid& region_grid, bool draw_members) {
+    RandomStateGuard guard;
+    std::vector<int32_t> points;
+    if (!build_area_points(area, world_index, region_info_index, area_info_index, region_grid, points)) return false;
+    World& world = *world_at(world_index);
+    RegionInfo& region = *world.region_infos[static_cast<size_t>(region_info_index)];
+    AreaInfo& info = *region.area_infos[static_cast<size_t>(area_info_index)];
+    grid.world_index = static_cast<int16_t>(world_index);
+    grid.region_info_index = static_cast<int16_t>(region_info_index);
+    grid.area_info_index = static_cast<int16_t>(area_info_index);
+    keep_cell_heights(points, grid.heights);
+    link_area_fields(area, grid, world, region, info, region_grid);
+    // The members continue the area's own sequence after its heights (the fields restore it).
     if (draw_members) draw_site_members(world_index, region_info_index, area_info_index);
-    link_area_covers(area, grid, *world, *info, region_grid);
+    link_area_covers(area, grid, world, info, region_grid);
     return true;
 }
 
@@ -511,31 +591,13 @@ bool generate_local_terrain(ActiveArea& area, LocalGrid& grid, int world_index, 
     grid.gx = local->gx;
     grid.gy = local->gy;
     grid.gz = local->gz;
-    LocalFlavours flavours = link_local_flavours(*world, *region, *area_info, *local, world_grid, region_grid, area_grid);
-    const int32_t smoothness = flavours.values[3];
-    const int32_t lx = local->x, ly = local->y;
-    int32_t own = SEA_LEVEL;
-    read_cell_height(area_grid.heights, lx, ly, own);
-    // Global area position of this cell's area, to find neighbouring areas' grids.
-    const int32_t area_gx = area_info->gx, area_gy = area_info->gy;
-    CellFrame f;
-    set_corners(f, own, [&](int dx, int dy, int32_t& out) {
-        const int32_t nx = lx + dx, ny = ly + dy;
-        if (nx >= 0 && ny >= 0 && nx < CELLS && ny < CELLS) return read_cell_height(area_grid.heights, nx, ny, out);
-        const AreaGrid* other = loaded_area_grid_at(area, *world, world_index, area_gx + floor_div(nx, CELLS),
-                                                    area_gy + floor_div(ny, CELLS));
-        return other && read_cell_height(other->heights, floor_mod(nx, CELLS), floor_mod(ny, CELLS), out);
-    });
-    f.centre = own;
-    set_edge_seeds(f, local->gx, local->gy, world->seed);
-    f.interior_seed = local->seed;
-    f.amplitude = (SEA_LEVEL - smoothness) / 300 + world->local_amplitude_base;
-    f.maximum = world->height_maximum;
-    f.minimum = world->height_minimum;
-    std::vector<int32_t> work;
-    frame_cell(work, f);
-    flatten_sites(work, *local, own);
-    fill_cell(work, f, grid.heights);
+    const LocalFlavours flavours =
+        link_local_flavours(*world, *region, *area_info, *local, world_grid, region_grid, area_grid);
+    const int32_t smoothness = flavours.values[FLAVOR_SMOOTH];
+    std::vector<int32_t> points;
+    build_local_points(area, world_index, region_info_index, area_info_index, local_info_index, area_grid, smoothness,
+                       points);
+    keep_cell_heights(points, grid.heights);
     random_state = local->seed;
     draw_terrain_features(grid, smoothness);
     link_local_covers(area, grid, *world, *local, area_grid);
