@@ -83,6 +83,13 @@ int32_t clock_factor(FIELD_GRID_KIND which, int32_t day, int32_t time) {
     return wrap_mul(wrap_add(day, 1), wrap_add(time, 1));
 }
 
+// L x Wd x F x T: the factor every grid of one layer shares; cells multiply in their indices.
+int32_t layer_seed(size_t layer, int world_index, FIELD_GRID_KIND which) {
+    const int32_t l = static_cast<int32_t>(layer) + 1;
+    return wrap_mul(wrap_mul(wrap_mul(l, world_index + 2), universe_state.field_seed),
+                    clock_factor(which, universe_state.day_count, universe_state.time_of_day));
+}
+
 // The edge seeds of a cell at (x, y) of its level, each times the cell's interior seed. The left
 // edge's is not the left neighbour's right edge, so field values do not join across borders.
 struct EdgeSeeds {
@@ -91,7 +98,8 @@ struct EdgeSeeds {
 
 EdgeSeeds edge_seeds(int32_t x, int32_t y, int32_t interior) {
     const int32_t row = wrap_mul(y, SEED_ROW_FACTOR);
-    return {wrap_mul(wrap_add(row, x), interior), wrap_mul(wrap_add(wrap_mul(wrap_add(y, 1), SEED_ROW_FACTOR), x), interior),
+    return {wrap_mul(wrap_add(row, x), interior),
+            wrap_mul(wrap_add(wrap_mul(wrap_add(y, 1), SEED_ROW_FACTOR), x), interior),
             wrap_mul(wrap_add(wrap_add(wrap_add(row, x), SEED_ROW_FACTOR), 1), interior),
             wrap_mul(wrap_add(wrap_add(row, x), 1), interior)};
 }
@@ -321,8 +329,7 @@ int32_t latitude_contribution(const World& world, FieldLevel level, int32_t cell
 // the altitude and latitude contributions of each dependence in list order. cell_y is the
 // region's y at the region level and the global area y at the area level.
 void apply_dependences(FieldGridLists& lists, size_t layer, const FieldDescriptor& field, const World& world,
-                       FieldLevel level, const std::vector<int32_t>& heights, int width, int height,
-                       int32_t cell_y) {
+                       FieldLevel level, const std::vector<int32_t>& heights, int width, int height, int32_t cell_y) {
     const size_t points = static_cast<size_t>(width) * height;
     const bool depends = field.flags & FIELD_DEPENDS_ON_SOMETHING;
     const bool time_depends = field.flags & FIELD_DEPENDENCES_VARY_WITH_TIME;
@@ -474,68 +481,84 @@ void generate_world_field_grids(WorldGrid& grid, int width, int height) {
 
 // ---- Region and area levels ---------------------------------------------------------------------
 
+void generate_region_field_grid(std::vector<int32_t>& grid, const std::vector<int32_t>& parent,
+                                const FieldDescriptor& descriptor, int layer, int world_index, int region_info_index,
+                                FIELD_GRID_KIND which, int width, int height) {
+    const World* world = world_at(world_index);
+    const RegionInfo* region = world ? record_at(world->region_infos, region_info_index) : nullptr;
+    if (!region || parent.empty() || layer < 0) {
+        grid.clear();
+        return;
+    }
+    const CellCorners corners = region_corners(world_grid_view(*world, parent), region->x, region->y);
+    const int32_t interior = wrap_mul(layer_seed(static_cast<size_t>(layer), world_index, which), region_info_index + 2);
+    displace_cell_grid(grid, width, height, corners, descriptor, descriptor.variances[1], region->x, region->y,
+                       interior);
+}
+
+void generate_area_field_grid(ActiveArea& area, std::vector<int32_t>& grid, const std::vector<int32_t>& parent,
+                              const FieldDescriptor& descriptor, int layer, int world_index, int region_info_index,
+                              int area_info_index, FIELD_GRID_KIND which, int width, int height) {
+    const World* world = world_at(world_index);
+    const RegionInfo* region = world ? record_at(world->region_infos, region_info_index) : nullptr;
+    const AreaInfo* info = region ? record_at(region->area_infos, area_info_index) : nullptr;
+    if (!info || parent.empty() || layer < 0) {
+        grid.clear();
+        return;
+    }
+    const GridView own{&parent, CELL_GRID_SIZE, CELL_GRID_SIZE};
+    const AreaParent lookup{&area, world, world_index, region, own, list_of_kind(which), layer};
+    const CellCorners corners = area_corners(lookup, info->x, info->y);
+    const int32_t cell_factor = wrap_mul(region_info_index + 2, area_info_index + 2);
+    const int32_t interior = wrap_mul(layer_seed(static_cast<size_t>(layer), world_index, which), cell_factor);
+    displace_cell_grid(grid, width, height, corners, descriptor, descriptor.variances[2], info->gx, info->gy,
+                       interior);
+}
+
 void generate_region_field_grids(RegionGrid& grid, const WorldGrid& world_grid, int width, int height) {
     World* world = world_at(grid.world_index);
     const RegionInfo* region = world ? record_at(world->region_infos, grid.region_info_index) : nullptr;
     if (!region) return;
     const size_t layers = world->field_layers.size();
     size_grid_lists(grid.field_grids, layers);
-    const int32_t region_factor = grid.region_info_index + 2;
     for (size_t l = 0; l < layers; ++l) {
         const FieldDescriptor* field = field_descriptor_of_layer(*world, static_cast<int>(l));
         if (!field || field->resolution < FIELD_RESOLUTION_REGIONAL) continue;
         FIELD_GRID_KIND kinds[3];
         const int n = generated_kinds(*field, kinds);
         for (int k = 0; k < n; ++k) {
-            const int list = list_of_kind(kinds[k]);
-            const auto& parent_slots = world_grid.field_grids[static_cast<size_t>(list)];
-            if (l >= parent_slots.size() || parent_slots[l].empty()) continue;
-            const GridView parent = world_grid_view(*world, parent_slots[l]);
-            const CellCorners corners = region_corners(parent, region->x, region->y);
-            const int32_t interior =
-                wrap_mul(wrap_mul(wrap_mul(wrap_mul(static_cast<int32_t>(l) + 1, grid.world_index + 2),
-                                           universe_state.field_seed),
-                                  clock_factor(kinds[k], universe_state.day_count, universe_state.time_of_day)),
-                         region_factor);
-            displace_cell_grid(grid.field_grids[static_cast<size_t>(list)][l], width, height, corners, *field,
-                               field->variances[1], region->x, region->y, interior);
+            const size_t list = static_cast<size_t>(list_of_kind(kinds[k]));
+            const auto& parent_slots = world_grid.field_grids[list];
+            if (l >= parent_slots.size()) continue;
+            generate_region_field_grid(grid.field_grids[list][l], parent_slots[l], *field, static_cast<int>(l),
+                                       grid.world_index, grid.region_info_index, kinds[k], width, height);
         }
         apply_dependences(grid.field_grids, l, *field, *world, FieldLevel::region, grid.heights, width, height,
                           region->y);
     }
 }
 
-void generate_area_field_grids(ActiveArea& area, AreaGrid& grid, const RegionGrid& region_grid, int width,
-                               int height) {
+void generate_area_field_grids(ActiveArea& area, AreaGrid& grid, const RegionGrid& region_grid, int width, int height) {
     World* world = world_at(grid.world_index);
     const RegionInfo* region = world ? record_at(world->region_infos, grid.region_info_index) : nullptr;
     const AreaInfo* info = region ? record_at(region->area_infos, grid.area_info_index) : nullptr;
     if (!info) return;
     const size_t layers = world->field_layers.size();
     size_grid_lists(grid.field_grids, layers);
-    const int32_t cell_factor = wrap_mul(grid.region_info_index + 2, grid.area_info_index + 2);
     for (size_t l = 0; l < layers; ++l) {
         const FieldDescriptor* field = field_descriptor_of_layer(*world, static_cast<int>(l));
         if (!field || field->resolution < FIELD_RESOLUTION_AREA) continue;
         FIELD_GRID_KIND kinds[3];
         const int n = generated_kinds(*field, kinds);
         for (int k = 0; k < n; ++k) {
-            const int list = list_of_kind(kinds[k]);
-            const auto& parent_slots = region_grid.field_grids[static_cast<size_t>(list)];
-            if (l >= parent_slots.size() || parent_slots[l].empty()) continue;
-            const AreaParent parent{&area,   world, grid.world_index, region, {&parent_slots[l], CELL_GRID_SIZE, CELL_GRID_SIZE},
-                                    list,    static_cast<int>(l)};
-            const CellCorners corners = area_corners(parent, info->x, info->y);
-            const int32_t interior =
-                wrap_mul(wrap_mul(wrap_mul(wrap_mul(static_cast<int32_t>(l) + 1, grid.world_index + 2),
-                                           universe_state.field_seed),
-                                  clock_factor(kinds[k], universe_state.day_count, universe_state.time_of_day)),
-                         cell_factor);
-            displace_cell_grid(grid.field_grids[static_cast<size_t>(list)][l], width, height, corners, *field,
-                               field->variances[2], info->gx, info->gy, interior);
+            const size_t list = static_cast<size_t>(list_of_kind(kinds[k]));
+            const auto& parent_slots = region_grid.field_grids[list];
+            if (l >= parent_slots.size()) continue;
+            generate_area_field_grid(area, grid.field_grids[list][l], parent_slots[l], *field, static_cast<int>(l),
+                                     grid.world_index, grid.region_info_index, grid.area_info_index, kinds[k], width,
+                                     height);
         }
-        apply_dependences(grid.field_grids, l, *field, *world, FieldLevel::area, grid.heights, width, height,
-                          info->gy);
+        apply_dependences(grid.field_grids, l, *field, *world, FieldLevel::area, grid.heights, width, height, info->gy);
     }
 }
 
@@ -582,10 +605,10 @@ bool sample_layers(ActiveArea& area, const FieldSamplePlace& place, Matches matc
         const FieldDescriptor* field = field_descriptor_of_layer(*world, static_cast<int>(l));
         if (!field) continue;
         const FieldGridLists& g = grid->field_grids;
-        out[slot] = sample_field_value(*field, grid_point(g, FIELD_GRID_BASE, l, index),
-                                       grid_point(g, FIELD_GRID_TIME_A, l, index), grid_point(g, FIELD_GRID_TIME_B, l, index),
-                                       grid_point(g, FIELD_GRID_DEPENDENCY, l, index),
-                                       grid_point(g, FIELD_GRID_DEPENDENCY_TIME, l, index));
+        out[slot] = sample_field_value(
+            *field, grid_point(g, FIELD_GRID_BASE, l, index), grid_point(g, FIELD_GRID_TIME_A, l, index),
+            grid_point(g, FIELD_GRID_TIME_B, l, index), grid_point(g, FIELD_GRID_DEPENDENCY, l, index),
+            grid_point(g, FIELD_GRID_DEPENDENCY_TIME, l, index));
     }
     return true;
 }
@@ -637,7 +660,7 @@ void local_flavour_values(const World& world, const WorldGrid* world_grid, const
         if (x < 0 || y < 0 || across <= 0 || x >= across) return -1;
         return static_cast<int64_t>(x) + static_cast<int64_t>(y) * across;
     };
-    const int64_t world_point = point(place.region_x, place.region_y, world.regions.x);
+    const int64_t world_point = point(place.region_x, place.region_y, world_grid_side(world.regions.x));
     const int64_t region_point = point(place.area_x, place.area_y, world.areas_per_region.x);
     const int64_t area_point = point(place.local_x, place.local_y, world.locals_per_area.x);
     for (int c = 0; c < FLAVOR_COUNT; ++c) {
@@ -646,8 +669,7 @@ void local_flavour_values(const World& world, const WorldGrid* world_grid, const
             const FieldLayer* layer = world.field_layers[l].get();
             const FieldDescriptor* field = field_descriptor_of_layer(world, static_cast<int>(l));
             if (!layer || !field || !(field->flags & FIELD_MODIFIES_FLAVORS)) continue;
-            const int64_t weight =
-                layer->op == LAYER_FLAVOR ? (layer->index == c ? 1 : 0) : field->flavor_modifiers[c];
+            const int64_t weight = layer->op == LAYER_FLAVOR ? (layer->index == c ? 1 : 0) : field->flavor_modifiers[c];
             if (weight == 0) continue;
             const FieldGridLists* lists = nullptr;
             int64_t at = -1;

@@ -35,6 +35,19 @@ void midpoint_displace_field_1d(int32_t* row, int length, int32_t amplitude, int
 void generate_field_grid(std::vector<int32_t>& grid, const FieldDescriptor& descriptor, int32_t day, int32_t time,
                          int width, int height, int layer, int world_index, FIELD_GRID_KIND which);
 
+// One region- or area-level grid (width x height, one point per area resp. local cell) of layer
+// `layer` from the parent grid of the same kind (the world grid's resp. the region grid's); an
+// area's corners also read the neighbouring regions' grids that `area` holds. Each cell's edges
+// and interior are seeded from the field seed, the layer, the world and the cell records'
+// indices. Empty when a record does not exist or the parent grid is absent. random_state is
+// restored.
+void generate_region_field_grid(std::vector<int32_t>& grid, const std::vector<int32_t>& parent,
+                                const FieldDescriptor& descriptor, int layer, int world_index, int region_info_index,
+                                FIELD_GRID_KIND which, int width, int height);
+void generate_area_field_grid(ActiveArea& area, std::vector<int32_t>& grid, const std::vector<int32_t>& parent,
+                              const FieldDescriptor& descriptor, int layer, int world_index, int region_info_index,
+                              int area_info_index, FIELD_GRID_KIND which, int width, int height);
+
 // The field grids of one world, region or area grid record, called by the terrain generators
 // once the record's heights are made: every list is sized to the world's layer count and each
 // layer gets the grids its flags ask for, at the region and area levels only when its
@@ -43,8 +56,7 @@ void generate_field_grid(std::vector<int32_t>& grid, const FieldDescriptor& desc
 void generate_world_field_grids(WorldGrid& grid, int width, int height);
 void generate_region_field_grids(RegionGrid& grid, const WorldGrid& world_grid, int width, int height);
 // The corners read the neighbouring regions' field grids that `area` holds.
-void generate_area_field_grids(ActiveArea& area, AreaGrid& grid, const RegionGrid& region_grid, int width,
-                               int height);
+void generate_area_field_grids(ActiveArea& area, AreaGrid& grid, const RegionGrid& region_grid, int width, int height);
 
 // What a field reads at one point of its grids: time grid A plus the dependence grid for a
 // field that varies with time, else the base grid.

@@ -28,9 +28,9 @@ int16_t draw_cover_form(const SolidProperties& solid) {
     if (random_below(100) == 0) return FORM_PEBBLES;
     // The "occurs as" shapes in their stored order.
     static constexpr int16_t SHAPE_FORMS[OCCURS_AS_COUNT] = {
-        FORM_SOLID,          FORM_SOLID,           FORM_GLOBULES,           FORM_COLUMNAR_CRYSTALS,
-        FORM_NEEDLE_CRYSTALS, FORM_OCTAHEDRAL_CRYSTAL, FORM_TETRAHEDRAL_CRYSTALS, FORM_CUBIC_CRYSTALS,
-        FORM_DENDRITIC_CRYSTALS, FORM_FLAT_CRYSTALS};
+        FORM_SOLID, FORM_SOLID, FORM_GLOBULES, FORM_COLUMNAR_CRYSTALS, FORM_NEEDLE_CRYSTALS,
+        FORM_OCTAHEDRAL_CRYSTAL, FORM_TETRAHEDRAL_CRYSTALS, FORM_CUBIC_CRYSTALS, FORM_DENDRITIC_CRYSTALS,
+        FORM_FLAT_CRYSTALS};
     int64_t total = 0;
     for (int16_t weight : solid.occurs_as) total += weight > 0 ? weight : 0;
     if (total <= 0) return FORM_SOLID;
@@ -271,7 +271,7 @@ void build_area_map_mesh(ActiveArea& area, AreaGrid& grid) {
                             for (int c = 0; c < 3; ++c) rgb[c] += cell.colour[c];
                     }
                 height[k] = sum < 4 * static_cast<int64_t>(SEA_LEVEL) ? static_cast<float>(SEA_LEVEL)
-                                                                       : static_cast<float>(sum) * 0.25f;
+                                                                      : static_cast<float>(sum) * 0.25f;
                 for (int c = 0; c < 3; ++c) colour[k][c] = rgb[c] * 0.25f;
             }
             const float left = static_cast<float>(x * 20);

@@ -215,7 +215,8 @@ std::vector<uint8_t> paint_ground_texels(LocalGrid& grid, int32_t light_flavour)
     const int last = GROUND_TEXELS - 1;
     for (int x = 0; x <= last; x += 4)
         for (int y = 0; y <= last; y += 4)
-            if (random_below(10) == 0) copy_texel(texel(texels.data(), GROUND_TEXELS, x, y), palette[random_below(GROUND_PALETTE_SIZE)]);
+            if (random_below(10) == 0)
+                copy_texel(texel(texels.data(), GROUND_TEXELS, x, y), palette[random_below(GROUND_PALETTE_SIZE)]);
     const int corners[4][2] = {{last, 0}, {0, 0}, {last, last}, {0, last}};
     for (const auto& c : corners)
         copy_texel(texel(texels.data(), GROUND_TEXELS, c[0], c[1]), palette[random_below(GROUND_PALETTE_SIZE)]);

@@ -168,7 +168,8 @@ protected:
     }
     FieldSamplePlace place(int x, int y) const { return {0, 1, 2, x, y}; }
     int32_t area_value(int list, int layer, int x, int y) const {
-        return area_grid->field_grids[static_cast<size_t>(list)][static_cast<size_t>(layer)][static_cast<size_t>(x + y * C)];
+        return area_grid
+            ->field_grids[static_cast<size_t>(list)][static_cast<size_t>(layer)][static_cast<size_t>(x + y * C)];
     }
 
     WorldGrid world_grid;
@@ -223,7 +224,8 @@ TEST_F(FieldGrids, SlotsFollowTheFlagsAndEveryListHasOneSlotPerLayer) {
                 {LAYER_FLAVOR + 2, {false, false, false, false, false, false, true, false}}};
     for (const auto& w : want)
         for (int list = 0; list < FIELD_GRID_LIST_COUNT; ++list)
-            EXPECT_EQ(!g[static_cast<size_t>(list)][static_cast<size_t>(w.layer)].empty(), w.present[static_cast<size_t>(list)])
+            EXPECT_EQ(!g[static_cast<size_t>(list)][static_cast<size_t>(w.layer)].empty(),
+                      w.present[static_cast<size_t>(list)])
                 << "layer " << w.layer << " list " << list;
     EXPECT_EQ(g[FIELD_GRID_BASE][LAYER_TEMPERATURE].size(), static_cast<size_t>(C * C));
     EXPECT_EQ(world_grid.field_grids[FIELD_GRID_BASE][LAYER_TEMPERATURE].size(), static_cast<size_t>(W * W));
@@ -258,7 +260,8 @@ TEST_F(FieldGrids, SamplingAnAreaThatIsNotLoadedLeavesTheOutputs) {
     int32_t wind[3] = {7, 8, 9};
     sample_wind_at(area, place(2, 2), wind);
     for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(wind[c], area_value(FIELD_GRID_TIME_A, LAYER_WIND_X + c, 2, 2) + area_value(FIELD_GRID_DEPENDENCY, LAYER_WIND_X + c, 2, 2));
+        EXPECT_EQ(wind[c], area_value(FIELD_GRID_TIME_A, LAYER_WIND_X + c, 2, 2) +
+                               area_value(FIELD_GRID_DEPENDENCY, LAYER_WIND_X + c, 2, 2));
 }
 
 TEST_F(FieldGrids, GridsRepeatFromTheirSeedsAndLeaveTheGeneratorAsItWas) {
@@ -278,7 +281,8 @@ TEST_F(FieldGrids, GridsRepeatFromTheirSeedsAndLeaveTheGeneratorAsItWas) {
     EXPECT_NE(again.field_grids[FIELD_GRID_TIME_A][LAYER_TEMPERATURE],
               region_grid.field_grids[FIELD_GRID_TIME_A][LAYER_TEMPERATURE]);
     // Each layer has its own seed.
-    EXPECT_NE(world_grid.field_grids[FIELD_GRID_BASE][LAYER_FLAVOR], world_grid.field_grids[FIELD_GRID_BASE][LAYER_FLAVOR + 1]);
+    EXPECT_NE(world_grid.field_grids[FIELD_GRID_BASE][LAYER_FLAVOR],
+              world_grid.field_grids[FIELD_GRID_BASE][LAYER_FLAVOR + 1]);
 }
 
 TEST_F(FieldLayers, AWorldGridOfVarianceZeroIsItsAverageEverywhere) {
@@ -333,9 +337,9 @@ TEST_F(FieldLayers, AltitudeAndLatitudeAddToTheDependenceGridsAtEachLevel) {
     world_grid.heights[4 + 20 * W] = 10401;  // (401 >> 1) x 3 = 600 on top of the latitude
     generate_world_field_grids(world_grid, W, W);
     const auto& wdep = world_grid.field_grids[FIELD_GRID_DEPENDENCY][layer];
-    EXPECT_EQ(wdep[0], 32 * 2);              // row 0: |0 - 32| x 2
-    EXPECT_EQ(wdep[32 * W], 0);              // the middle row
-    EXPECT_EQ(wdep[4 + 20 * W], 600 + 24);   // row 20: 12 x 2
+    EXPECT_EQ(wdep[0], 32 * 2);             // row 0: |0 - 32| x 2
+    EXPECT_EQ(wdep[32 * W], 0);             // the middle row
+    EXPECT_EQ(wdep[4 + 20 * W], 600 + 24);  // row 20: 12 x 2
     EXPECT_TRUE(world_grid.field_grids[FIELD_GRID_DEPENDENCY_TIME][layer].empty());
 
     RegionGrid region_grid;

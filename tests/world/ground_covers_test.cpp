@@ -147,7 +147,10 @@ TEST_F(GroundCovers, TheFormFollowsDurabilityFissilityAndTheOccursAsWeights) {
         int16_t usual;  // the form of most cells
     };
     const Case cases[] = {
-        {"durability 0 always lies as dust", {.durability = 0, .fissility = 10000, .occurs_as = cubic}, {FORM_DUST}, FORM_DUST},
+        {"durability 0 always lies as dust",
+         {.durability = 0, .fissility = 10000, .occurs_as = cubic},
+         {FORM_DUST},
+         FORM_DUST},
         {"durability 1 is dust half the time", {.durability = 1}, {FORM_DUST, FORM_PEBBLES, FORM_SOLID}, -1},
         {"fissile stone flakes", {.fissility = 9600}, {FORM_FLAKES, FORM_PEBBLES, FORM_SOLID}, -1},
         {"soft stone lies as pebbles", {.durability = 3}, {FORM_PEBBLES, FORM_SOLID}, -1},
@@ -238,7 +241,8 @@ TEST_F(GroundCovers, ChildrenCopyTheirParentNineTimesInTen) {
     RecordList<GroundCover> covers;
     make_ground_covers(covers, RecordList<GroundCover>{}, 3150);
     ASSERT_EQ(covers.size(), direct.size());
-    for (size_t k = 0; k < direct.size(); ++k) EXPECT_TRUE(material_refs_equal(covers[k]->material, direct[k]->material));
+    for (size_t k = 0; k < direct.size(); ++k)
+        EXPECT_TRUE(material_refs_equal(covers[k]->material, direct[k]->material));
 }
 
 TEST_F(GroundCovers, CoversAreChosenAtTheLastTemperatureLayerOfTheParent) {
@@ -264,7 +268,7 @@ TEST_F(GroundCovers, TheDominantCoverGivesTheColour) {
     const int dark = add_colour(0, 0, 0, 200, 100, 50);
     add_material({.colour = static_cast<int16_t>(dark), .lightness = 50});   // (100, 50, 25)
     add_material({.colour = static_cast<int16_t>(dark), .lightness = 100});  // (200, 100, 50)
-    add_material({});                                                         // no colours
+    add_material({});                                                        // no colours
     struct Case {
         const char* what;
         std::vector<std::pair<int, int16_t>> covers;  // material, share

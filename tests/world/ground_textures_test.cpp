@@ -77,7 +77,8 @@ std::array<uint8_t, 3> texel_at(const std::vector<uint8_t>& texels, int width, i
 
 // Within the noise of a texel that was set before the filling.
 void expect_near_colour(const std::array<uint8_t, 3>& got, const std::array<uint8_t, 3>& want, int noise) {
-    for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(got[static_cast<size_t>(c)] - want[static_cast<size_t>(c)]), noise) << c;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LE(std::abs(got[static_cast<size_t>(c)] - want[static_cast<size_t>(c)]), noise) << c;
 }
 
 TEST_F(GroundTextures, PaletteWithoutCoversFollowsTheLightDarkFlavour) {
@@ -111,15 +112,18 @@ TEST_F(GroundTextures, PaletteCyclesThroughTheCoversColours) {
     LocalGrid grid;
     const int colour = add_colour(0, 0, 0, 100, 200, 250);
     add_cover(grid, add_material(colour, 50), 10000);  // (50, 100, 125)
-    add_cover(grid, add_material(-1, 0), 5000);         // no colours: the default colour
-    add_cover(grid, add_material(colour, 10), 2500);    // (10, 20, 25)
+    add_cover(grid, add_material(-1, 0), 5000);        // no colours: the default colour
+    add_cover(grid, add_material(colour, 10), 2500);   // (10, 20, 25)
     uint8_t palette[GROUND_PALETTE_SIZE][3];
     make_ground_palette(grid.covers, 5000, palette);
     for (int i = 0; i < GROUND_PALETTE_SIZE; ++i) {
         std::array<uint8_t, 3> want{};
         switch (i % 3) {
             case 0: want = {50, 100, 125}; break;
-            case 1: want = {static_cast<uint8_t>(i / 4 + 100), static_cast<uint8_t>(i / 6 + 70), static_cast<uint8_t>(i / 8 + 10)}; break;
+            case 1:
+                want = {static_cast<uint8_t>(i / 4 + 100), static_cast<uint8_t>(i / 6 + 70),
+                        static_cast<uint8_t>(i / 8 + 10)};
+                break;
             default: want = {10, 20, 25};
         }
         EXPECT_EQ((std::array{palette[i][0], palette[i][1], palette[i][2]}), want) << i;
@@ -148,8 +152,8 @@ TEST(GroundFill, SetTexelsAreOnlyShiftedByTheNoise) {
     constexpr int S = 33;
     std::vector<uint8_t> texels(S * S * 3, 0);
     std::vector<std::pair<int, int>> set = {{0, 0}, {32, 0}, {0, 32}, {32, 32}, {4, 8}, {20, 12}, {9, 31}};
-    const uint8_t colours[][3] = {{200, 1, 127}, {128, 255, 0}, {60, 70, 80}, {250, 240, 5}, {3, 200, 130},
-                                  {127, 128, 129}, {90, 10, 220}};
+    const uint8_t colours[][3] = {{200, 1, 127}, {128, 255, 0},   {60, 70, 80}, {250, 240, 5},
+                                  {3, 200, 130}, {127, 128, 129}, {90, 10, 220}};
     for (size_t k = 0; k < set.size(); ++k)
         for (int c = 0; c < 3; ++c) texels[(set[k].first + set[k].second * S) * 3 + c] = colours[k][c];
     std::vector<uint8_t> quiet = texels;
@@ -176,7 +180,8 @@ TEST(GroundFill, SetTexelsAreOnlyShiftedByTheNoise) {
         }
     }
     for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) EXPECT_NE(texel_at(quiet, S, x, y), (std::array<uint8_t, 3>{0, 0, 0})) << x << "," << y;
+        for (int x = 0; x < S; ++x)
+            EXPECT_NE(texel_at(quiet, S, x, y), (std::array<uint8_t, 3>{0, 0, 0})) << x << "," << y;
 }
 
 TEST_F(GroundTextures, PatternsPaintTheirTilesAndForgetTheCellsTheyMiss) {
@@ -188,8 +193,8 @@ TEST_F(GroundTextures, PatternsPaintTheirTilesAndForgetTheCellsTheyMiss) {
         uint8_t density;
         int x, y;
     };
-    for (const Case c : {Case{PATTERN_SINGLE_TILE, 0, 50, 7}, Case{PATTERN_PATCH, 0, 10, 20}, Case{PATTERN_PATCH, 100, 30, 40},
-                         Case{PATTERN_PATCH, 45, 3, 3}}) {
+    for (const Case c : {Case{PATTERN_SINGLE_TILE, 0, 50, 7}, Case{PATTERN_PATCH, 0, 10, 20},
+                         Case{PATTERN_PATCH, 100, 30, 40}, Case{PATTERN_PATCH, 45, 3, 3}}) {
         SCOPED_TRACE(::testing::Message() << int(c.mode) << " " << int(c.density));
         LocalGrid grid;
         auto pattern = std::make_unique<GroundPattern>();
