@@ -79,7 +79,7 @@ TEST_F(NamesTest, PlaceNamePatternsFollowTheirDraws) {
     }
 }
 
-TEST_F(NamesTest, PlaceNamesAreOneToFourKnownWordsUnderEightyCharacters) {
+TEST_F(NamesTest, PlaceNamesAreCapitalisedAndAtMostFortyCharacters) {
     random_state = 5;
     for (int i = 0; i < 2000; ++i) {
         OwnedText name;

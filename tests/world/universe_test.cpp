@@ -9,7 +9,7 @@
 
 namespace {
 
-using UniverseState_ = UniverseTest;
+using WorldCreation = UniverseTest;
 
 struct GoldenWorld {
     int32_t land_seed;
@@ -42,7 +42,7 @@ const GoldenWorld GOLDEN[] = {
      10510, 44664601, 2971165257u, {10567, 10577, 10661, 10598}},
 };
 
-TEST_F(UniverseState_, GoldenWorldsPinTheDrawOrder) {
+TEST_F(WorldCreation, GoldenWorldsPinTheDrawOrder) {
     for (const GoldenWorld& g : GOLDEN) {
         SCOPED_TRACE(g.land_seed);
         clear_universe_for_test();
@@ -75,7 +75,7 @@ TEST_F(UniverseState_, GoldenWorldsPinTheDrawOrder) {
     }
 }
 
-TEST_F(UniverseState_, SameLandSeedGivesTheSameWorld) {
+TEST_F(WorldCreation, SameLandSeedGivesTheSameWorld) {
     World& first = make_world(424242);
     World& second = make_world(424242);
     EXPECT_EQ(universe_state.world_list.size(), 2u);
@@ -91,7 +91,7 @@ TEST_F(UniverseState_, SameLandSeedGivesTheSameWorld) {
     EXPECT_EQ(b.world_index, 1);
 }
 
-TEST_F(UniverseState_, NewWorldHasTheDefaultsAndGeneratingRestoresTheState) {
+TEST_F(WorldCreation, NewWorldHasTheDefaultsAndGeneratingRestoresTheState) {
     World& world = make_world(99);
     EXPECT_EQ(world.regions.x, 65);
     EXPECT_EQ(world.regions.z, -1);
@@ -117,7 +117,7 @@ TEST_F(UniverseState_, NewWorldHasTheDefaultsAndGeneratingRestoresTheState) {
 
 // A world that seldom shows land: each failed attempt replaces its seed, and the stored seed
 // then gives the accepted grid at once.
-TEST_F(UniverseState_, LandRetryStoresTheSeedWhoseFirstAttemptSucceeds) {
+TEST_F(WorldCreation, LandRetryStoresTheSeedWhoseFirstAttemptSucceeds) {
     World& world = make_world(5);
     world.corner_low = 7000;
     world.corner_high = 8500;
@@ -139,7 +139,7 @@ TEST_F(UniverseState_, LandRetryStoresTheSeedWhoseFirstAttemptSucceeds) {
     EXPECT_TRUE(replaced);
 }
 
-TEST_F(UniverseState_, WorldWithoutLandReshapeAcceptsItsFirstGrid) {
+TEST_F(WorldCreation, WorldWithoutLandReshapeAcceptsItsFirstGrid) {
     World& world = make_world(5);
     world.land_reshape = 0;
     world.corner_low = 7000;
@@ -159,7 +159,7 @@ TEST_F(UniverseState_, WorldWithoutLandReshapeAcceptsItsFirstGrid) {
     EXPECT_EQ(retried.heights, grid.heights);
 }
 
-TEST_F(UniverseState_, CornerSpanOfAFileWorldIsAtLeastOne) {
+TEST_F(WorldCreation, CornerSpanOfAFileWorldIsAtLeastOne) {
     World& world = make_world(5);
     world.corner_low = 9500;
     world.corner_high = 9000;  // a negative span
@@ -170,7 +170,7 @@ TEST_F(UniverseState_, CornerSpanOfAFileWorldIsAtLeastOne) {
     EXPECT_EQ(grid.heights[64 + 64 * 65], 9500);
 }
 
-TEST_F(UniverseState_, DestroyEmptiesTheRoot) {
+TEST_F(WorldCreation, DestroyEmptiesTheRoot) {
     make_world(8);
     universe_state.clade_files.push_back(std::string("a.cld"));
     universe_state.day_count = 4;

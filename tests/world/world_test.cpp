@@ -9,7 +9,7 @@ namespace {
 using WorldRecords = UniverseTest;
 
 struct Carry {
-    std::array<int32_t, 3> region, area, local;  // in: x only is varied per row; y and z as given
+    std::array<int32_t, 3> region, area, local;  // x, y, z of each level
     std::array<int32_t, 3> want_region, want_area, want_local;
 };
 
