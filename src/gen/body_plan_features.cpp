@@ -14,10 +14,10 @@ bool same_ranked_feature(const RankedFeature& a, const RankedFeature& b) {
     };
     switch (a.kind) {
     case FEATURE_KIND_ADJUNCT_TEMPLATE:
-        return a.keys[FEATURE_KEY_ADJUNCT_TEMPLATE] == b.keys[FEATURE_KEY_ADJUNCT_TEMPLATE] &&
-               a.keys[FEATURE_KEY_GROWTH_DEFINITION] == b.keys[FEATURE_KEY_GROWTH_DEFINITION];
-    case FEATURE_KIND_PART: return keys_equal(FEATURE_KEY_BLOCK, FEATURE_KEY_GROWTH_DEFINITION);
-    case FEATURE_KIND_TISSUE: return keys_equal(FEATURE_KEY_PART, FEATURE_KEY_GROWTH);
+        return a.keys[RANKED_KEY_ADJUNCT_TEMPLATE] == b.keys[RANKED_KEY_ADJUNCT_TEMPLATE] &&
+               a.keys[RANKED_KEY_GROWTH_DEFINITION] == b.keys[RANKED_KEY_GROWTH_DEFINITION];
+    case FEATURE_KIND_PART: return keys_equal(RANKED_KEY_BLOCK, RANKED_KEY_GROWTH_DEFINITION);
+    case FEATURE_KIND_TISSUE: return keys_equal(RANKED_KEY_PART, RANKED_KEY_GROWTH);
     default: return true;
     }
 }
@@ -49,15 +49,15 @@ static bool modifier_matches(const CladeExtraRecord& record, const FeatureMatch&
     };
     switch (match.kind) {
     case FEATURE_KIND_ADJUNCT_TEMPLATE:
-        return modifier_key(record, FEATURE_KEY_ADJUNCT_TEMPLATE) == match.adjunct_template &&
-               modifier_key(record, FEATURE_KEY_GROWTH_DEFINITION) == match.growth_definition;
+        return modifier_key(record, RANKED_KEY_ADJUNCT_TEMPLATE) == match.adjunct_template &&
+               modifier_key(record, RANKED_KEY_GROWTH_DEFINITION) == match.growth_definition;
     case FEATURE_KIND_PART:
-        return modifier_key(record, FEATURE_KEY_BLOCK) == match.block &&
-               modifier_key(record, FEATURE_KEY_MEMBER) == match.member &&
-               within(FEATURE_KEY_NODE_COPY_LOW, match.node_copy) &&
-               within(FEATURE_KEY_MEMBER_COPY_LOW, match.member_copy) &&
-               within(FEATURE_KEY_NODE_RUNNING_LOW, match.node_running) &&
-               modifier_key(record, FEATURE_KEY_GROWTH_DEFINITION) == match.growth_definition;
+        return modifier_key(record, RANKED_KEY_BLOCK) == match.block &&
+               modifier_key(record, RANKED_KEY_MEMBER) == match.member &&
+               within(RANKED_KEY_NODE_COPY_LOW, match.node_copy) &&
+               within(RANKED_KEY_MEMBER_COPY_LOW, match.member_copy) &&
+               within(RANKED_KEY_NODE_RUNNING_LOW, match.node_running) &&
+               modifier_key(record, RANKED_KEY_GROWTH_DEFINITION) == match.growth_definition;
     default: return true;
     }
 }

@@ -12,20 +12,20 @@ struct RankedFeature;
 // a clade feature modifier's data). A range pair holds (low, high); a made feature stores the
 // instance it stands for as such a pair.
 enum RANKED_FEATURE_KEY : int {
-    FEATURE_KEY_ADJUNCT_TEMPLATE = 0,  // kind 1
-    FEATURE_KEY_BLOCK = 1,             // kind 2: the component set
-    FEATURE_KEY_MEMBER = 2,
-    FEATURE_KEY_NODE_COPY_LOW = 3,
-    FEATURE_KEY_NODE_COPY_HIGH = 4,
-    FEATURE_KEY_MEMBER_COPY_LOW = 5,
-    FEATURE_KEY_MEMBER_COPY_HIGH = 6,
-    FEATURE_KEY_NODE_RUNNING_LOW = 7,
-    FEATURE_KEY_NODE_RUNNING_HIGH = 8,
-    FEATURE_KEY_GROWTH_DEFINITION = 9,  // -1 none
-    FEATURE_KEY_PART = 10,
-    FEATURE_KEY_ADJUNCT = 11,  // -1 the part itself
-    FEATURE_KEY_LAYER = 12,    // -1 none
-    FEATURE_KEY_GROWTH = 13,   // -1 none
+    RANKED_KEY_ADJUNCT_TEMPLATE = 0,  // kind 1
+    RANKED_KEY_BLOCK = 1,             // kind 2: the component set
+    RANKED_KEY_MEMBER = 2,
+    RANKED_KEY_NODE_COPY_LOW = 3,
+    RANKED_KEY_NODE_COPY_HIGH = 4,
+    RANKED_KEY_MEMBER_COPY_LOW = 5,
+    RANKED_KEY_MEMBER_COPY_HIGH = 6,
+    RANKED_KEY_NODE_RUNNING_LOW = 7,
+    RANKED_KEY_NODE_RUNNING_HIGH = 8,
+    RANKED_KEY_GROWTH_DEFINITION = 9,  // -1 none
+    RANKED_KEY_PART = 10,
+    RANKED_KEY_ADJUNCT = 11,  // -1 the part itself
+    RANKED_KEY_LAYER = 12,    // -1 none
+    RANKED_KEY_GROWTH = 13,   // -1 none
 };
 
 enum RANKED_FEATURE_KIND : uint8_t {
