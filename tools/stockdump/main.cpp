@@ -3,6 +3,8 @@
 // folder's parent); any other file is copied into a temporary game folder first.
 // stockdump --species-record <file>, --motif-record <file>, --cladogram-record <file>: prints
 // one species record, motif record or cladogram stored after an int32 version.
+// stockdump --generate <file.cre>: generates the creature file's species from the files beside
+// it and prints its castes and body plans.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,7 @@ static const RecordKind RECORD_KINDS[] = {
     {"--species-record", dump_species_record},
     {"--motif-record", dump_motif_record},
     {"--cladogram-record", dump_cladogram_record},
+    {"--generate", dump_generated_species},
 };
 
 int main(int argc, char** argv) {
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: stockdump <definition file>\n"
-                     "       stockdump --species-record | --motif-record | --cladogram-record <file>\n");
+                     "       stockdump --species-record | --motif-record | --cladogram-record <file>\n"
+                     "       stockdump --generate <creature file>\n");
         return 2;
     }
     std::error_code ec;
