@@ -28,9 +28,8 @@ void make_body_clusters(BodyPlanRun& run) {
 void make_body_relations(BodyPlanRun& run) {
     for (const auto& relation : run.motif.relations) {
         if (!relation) continue;
-        auto under = std::find_if(run.placements.begin(), run.placements.end(), [&](const AdjunctPlacement& p) {
-            return p.template_index == relation->under_extra;
-        });
+        auto under = std::find_if(run.placements.begin(), run.placements.end(),
+                                  [&](const AdjunctPlacement& p) { return p.template_index == relation->under_extra; });
         if (under == run.placements.end()) continue;
         for (const AdjunctPlacement& over : run.placements)
             if (over.template_index == relation->over_extra)

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr const char* PART_ORDINALS[] = {"First ", "Second ", "Third ",  "Fourth ", "Fifth ",
+constexpr const char* PART_ORDINALS[] = {"First ", "Second ",  "Third ",  "Fourth ", "Fifth ",
                                          "Sixth ", "Seventh ", "Eighth ", "Ninth ",  "Xth "};
-constexpr const char* ADJUNCT_ORDINALS[] = {"First", "Second",  "Third",  "Fourth", "Fifth", "Sixth",
+constexpr const char* ADJUNCT_ORDINALS[] = {"First",   "Second", "Third", "Fourth", "Fifth",  "Sixth",
                                             "Seventh", "Eighth", "Ninth", "Tenth",  "Another"};
 
 int16_t section_block(const Motif& motif, int16_t type) {
@@ -248,7 +248,8 @@ void build_body_plan_node(BodyPlanRun& run, int16_t block, int16_t parent, const
 int16_t make_body_part(BodyPlanRun& run, int16_t block, int16_t member, int16_t parent, const NodeInstance& at,
                        int16_t member_copy, int16_t member_count) {
     const FormNodeComponentSet* set = find_block(run.motif, block);
-    if (!set || member < 0 || static_cast<size_t>(member) >= set->members.size() || !set->members[static_cast<size_t>(member)])
+    if (!set || member < 0 || static_cast<size_t>(member) >= set->members.size() ||
+        !set->members[static_cast<size_t>(member)])
         return -1;
     const ComponentChoice& choice = *set->members[static_cast<size_t>(member)];
     if (choice.adjunct_part) {
@@ -272,8 +273,8 @@ int16_t make_body_part(BodyPlanRun& run, int16_t block, int16_t member, int16_t 
 static void record_made(BodyPlanRun& run, size_t node, const std::vector<int16_t>& made_parts,
                         const std::vector<int16_t>& place_codes, const NodeInstance& at) {
     for (size_t i = 0; i < made_parts.size(); ++i)
-        run.made.push_back(MadePart{static_cast<int16_t>(node), made_parts[i], place_codes[i], at.node_copy,
-                                    at.node_copies});
+        run.made.push_back(
+            MadePart{static_cast<int16_t>(node), made_parts[i], place_codes[i], at.node_copy, at.node_copies});
 }
 
 void build_body_plan(BodyPlanRun& run) {

@@ -37,8 +37,8 @@ struct AdjunctPlacement {
 
 // Which instance of a form node is being built.
 struct NodeInstance {
-    int16_t node_copy = 0;    // 0: Right, 1: Left, 2: Second Right ...
-    int16_t node_copies = 1;  // copies of the node (or of the parent's instance)
+    int16_t node_copy = 0;     // 0: Right, 1: Left, 2: Second Right ...
+    int16_t node_copies = 1;   // copies of the node (or of the parent's instance)
     int16_t node_running = 0;  // the node's position among the form's nodes of its type
     int16_t node_type_count = 1;
 };

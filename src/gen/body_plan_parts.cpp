@@ -16,20 +16,16 @@ namespace {
 
 constexpr int16_t PRIMARY_ATTACK_FREQUENCY = 60;
 
-int32_t saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int32_t truncate_to_int32(double value) {
     if (!std::isfinite(value)) return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(INT32_MIN),
-                                           static_cast<double>(INT32_MAX)));
+    return static_cast<int32_t>(
+        std::clamp(std::trunc(value), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // A divisor of 0 leaves the size as drawn rather than making it infinite.
-double divide_size(int32_t size, double divisor) {
-    return divisor == 0 ? static_cast<double>(size) : size / divisor;
-}
+double divide_size(int32_t size, double divisor) { return divisor == 0 ? static_cast<double>(size) : size / divisor; }
 
 bool within(int value, int16_t low, int16_t high) { return low <= value && value <= high; }
 
@@ -257,13 +253,14 @@ void make_member_component(BodyPlanRun& run, BodyComponent& component, const Com
     match.node_running = site.at.node_running;
 
     const auto& blocks = run.motif.building_blocks;
-    const ComponentTemplate* source = member.building_block >= 0 && static_cast<size_t>(member.building_block) < blocks.size()
-                                          ? blocks[static_cast<size_t>(member.building_block)].get()
-                                          : nullptr;
+    const ComponentTemplate* source =
+        member.building_block >= 0 && static_cast<size_t>(member.building_block) < blocks.size()
+            ? blocks[static_cast<size_t>(member.building_block)].get()
+            : nullptr;
     ComponentFeatures features;
-    const int32_t notability = make_sized_component(run, component, source,
-                                                    find_member_modifier<CladePartDescription>(run.clade, site, false),
-                                                    record, match, drawn, features);
+    const int32_t notability =
+        make_sized_component(run, component, source, find_member_modifier<CladePartDescription>(run.clade, site, false),
+                             record, match, drawn, features);
 
     if (const auto* model = find_member_modifier<CladePartModel>(run.clade, site, true))
         apply_model_override(component, *model);
@@ -302,11 +299,13 @@ void make_member_component(BodyPlanRun& run, BodyComponent& component, const Com
 
 void make_member_adjunct(BodyPlanRun& run, int16_t block, int16_t member, int16_t parent, const NodeInstance& at,
                          int16_t member_copy, int16_t member_count, int16_t number) {
-    if (parent < 0 || static_cast<size_t>(parent) >= run.body.parts.size() || !run.body.parts[static_cast<size_t>(parent)])
+    if (parent < 0 || static_cast<size_t>(parent) >= run.body.parts.size() ||
+        !run.body.parts[static_cast<size_t>(parent)])
         return;
     BodyPartDef& host = *run.body.parts[static_cast<size_t>(parent)];
     if (host.adjuncts.size() >= MAX_GENERATED_PARTS) return;
-    const ComponentChoice& choice = *run.motif.component_sets[static_cast<size_t>(block)]->members[static_cast<size_t>(member)];
+    const ComponentChoice& choice =
+        *run.motif.component_sets[static_cast<size_t>(block)]->members[static_cast<size_t>(member)];
     auto adjunct = std::make_unique<AdjunctDef>();
     const auto index = static_cast<int16_t>(host.adjuncts.size());
     adjunct->name = adjunct_name_prefix(member_copy, member_count) + text_or_empty(choice.name);
@@ -356,10 +355,9 @@ int16_t make_adjunct_parts(BodyPlanRun& run, int16_t part_index, int16_t templat
     match.kind = FEATURE_KIND_ADJUNCT_TEMPLATE;
     match.adjunct_template = template_index;
     ComponentFeatures features;
-    const int32_t notability =
-        make_sized_component(run, component, &source,
-                             find_template_modifier<CladePartDescription>(run.clade, template_index, true), record,
-                             match, drawn, features);
+    const int32_t notability = make_sized_component(
+        run, component, &source, find_template_modifier<CladePartDescription>(run.clade, template_index, true), record,
+        match, drawn, features);
     if (const auto* model = find_template_modifier<CladePartModel>(run.clade, template_index, true))
         apply_model_override(component, *model);
     else

@@ -52,7 +52,9 @@ bool is_buildable(const SpeciesBasis& basis) {
            !form_list[static_cast<size_t>(basis.form)]->nodes.empty();
 }
 
-uint8_t known_caste_system(uint8_t system) { return system <= CASTE_SYSTEM_COMPLEX ? system : uint8_t{CASTE_SYSTEM_NONE}; }
+uint8_t known_caste_system(uint8_t system) {
+    return system <= CASTE_SYSTEM_COMPLEX ? system : uint8_t{CASTE_SYSTEM_NONE};
+}
 
 SpeciesBasis choose_basis(const Species& species) {
     SpeciesBasis basis;
@@ -163,9 +165,8 @@ void rank_caste_size(BodyDefinition& body, double caste_zero_size, const Clade* 
     feature.kind = FEATURE_KIND_CASTE;
     feature.type = FEATURE_CASTE_SIZE;
     feature.value = body.size < caste_zero_size ? -magnitude : magnitude;
-    feature.weight = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(magnitude) + find_feature_bonus(clade, match, FEATURE_CASTE_SIZE),
-                            INT32_MIN, INT32_MAX));
+    feature.weight = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(magnitude) + find_feature_bonus(clade, match, FEATURE_CASTE_SIZE), INT32_MIN, INT32_MAX));
     insert_ranked_feature(body, feature);
 }
 
@@ -257,8 +258,8 @@ void generate_caste_zero(CasteSet& set, Caste& caste, const SpeciesBasis& basis)
     }
     std::vector<int32_t> growth_seeds;
     for (size_t g = 0; g < motif.growth_definitions.size(); ++g) growth_seeds.push_back(step_random());
-    BodyPlanRun run{body, motif, basis.clade, ComponentContext{motif, set, 0, growth_seeds, body.colour_variations},
-                    std::move(nodes), {}, {}, {}};
+    const ComponentContext components{motif, set, 0, growth_seeds, body.colour_variations};
+    BodyPlanRun run{body, motif, basis.clade, components, std::move(nodes), {}, {}, {}};
     build_body_plan(run);
     apply_part_alterations(run);
     for (int i = 0; i < PHYSICAL_ATTRIBUTE_COUNT; ++i)

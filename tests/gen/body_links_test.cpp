@@ -18,7 +18,7 @@ enum : int16_t { HEART = 0, LUNG = 1, PASSAGE = 2 };
 struct LinkRun : DirectRun {
     LinkRun() {
         const int16_t parents[] = {-1, 0, 1, 0, 3, 0};
-        const int16_t designations[] = {DESIGNATION_MAIN_CENTER, DESIGNATION_NONE,          DESIGNATION_SENSE_CENTER,
+        const int16_t designations[] = {DESIGNATION_MAIN_CENTER,    DESIGNATION_NONE, DESIGNATION_SENSE_CENTER,
                                         DESIGNATION_ADJUNCT_CENTER, DESIGNATION_NONE, DESIGNATION_NONE};
         for (size_t i = 0; i < std::size(parents); ++i) {
             auto p = std::make_unique<BodyPartDef>();
@@ -116,15 +116,19 @@ TEST(BodyRelations, EachOverPlacementLiesOnTheFirstUnderPlacement) {
     d.place(LUNG, 2);
     d.place(HEART, 2);
     d.place(LUNG, 4);
-    d.motif.relations.push_back(std::make_unique<RelationTemplate>(RelationTemplate{HEART, LUNG, RELATION_CONNECT, 45}));
-    d.motif.relations.push_back(std::make_unique<RelationTemplate>(RelationTemplate{LUNG, PASSAGE, RELATION_ENCASE, 9}));
+    d.motif.relations.push_back(
+        std::make_unique<RelationTemplate>(RelationTemplate{HEART, LUNG, RELATION_CONNECT, 45}));
+    d.motif.relations.push_back(
+        std::make_unique<RelationTemplate>(RelationTemplate{LUNG, PASSAGE, RELATION_ENCASE, 9}));
     make_body_relations(d.run);
     ASSERT_EQ(d.body.relations.size(), 2u);
-    const std::vector<std::vector<int16_t>> expected{{0, 0, 2, 0, RELATION_CONNECT, 45}, {2, 1, 2, 0, RELATION_CONNECT, 45}};
+    const std::vector<std::vector<int16_t>> expected{{0, 0, 2, 0, RELATION_CONNECT, 45},
+                                                     {2, 1, 2, 0, RELATION_CONNECT, 45}};
     for (size_t i = 0; i < 2; ++i) {
         const BodyRelation& r = *d.body.relations[i];
-        EXPECT_EQ((std::vector<int16_t>{r.over_part, r.over_adjunct, r.under_part, r.under_adjunct, r.relation, r.degree}),
-                  expected[i]);
+        EXPECT_EQ(
+            (std::vector<int16_t>{r.over_part, r.over_adjunct, r.under_part, r.under_adjunct, r.relation, r.degree}),
+            expected[i]);
     }
 }
 
@@ -134,9 +138,10 @@ TEST(BodyTracts, NodesWithoutPassagingConnectByTheirTemplatesOnly) {
     d.place(LUNG, 2);
     d.place(HEART, 2);
     d.place(LUNG, 4);
-    add_tract(d.motif, TRACT_RESPIRATORY,
-              nodes_of(tract_node(HEART, PASSAGING_NONE, {1}, {ROLE_RESPIRATORY_MOVEMENT}),
-                       tract_node(LUNG, PASSAGING_NONE, {0, 7}, {ROLE_RESPIRATORY_RESPIRATE, ROLE_RESPIRATORY_PASSAGE})));
+    add_tract(
+        d.motif, TRACT_RESPIRATORY,
+        nodes_of(tract_node(HEART, PASSAGING_NONE, {1}, {ROLE_RESPIRATORY_MOVEMENT}),
+                 tract_node(LUNG, PASSAGING_NONE, {0, 7}, {ROLE_RESPIRATORY_RESPIRATE, ROLE_RESPIRATORY_PASSAGE})));
     RandomStateGuard guard;
     random_state = 21;
     make_body_tracts(d.run);

@@ -126,7 +126,8 @@ TEST(BodyPlan, FourCopiesOfANodeCountPairsOfSides) {
     EXPECT_EQ(part_names(body), (std::vector<std::string>{"Torso", "First Right Arm", "First Left Arm",
                                                           "Second Right Arm", "Second Left Arm"}));
     // Every instance of the node draws the same numbers.
-    for (int p = 2; p <= 4; ++p) EXPECT_EQ(shape_and_layers(body.parts[p]->component), shape_and_layers(body.parts[1]->component));
+    for (int p = 2; p <= 4; ++p)
+        EXPECT_EQ(shape_and_layers(body.parts[p]->component), shape_and_layers(body.parts[1]->component));
 }
 
 TEST(BodyPlan, ALinearMemberIsAChainWhoseLastLinkCarriesTheChildMembers) {
@@ -138,10 +139,10 @@ TEST(BodyPlan, ALinearMemberIsAChainWhoseLastLinkCarriesTheChildMembers) {
     set->members.push_back(std::move(hand));
     set->members[0]->primary_grasp = 1;
     const BodyDefinition& body = generate(torso_motif(std::move(set)), {{SECTION_ARM, 0, 1, FORM_PLACE_CENTRAL},
-                                                                       {SECTION_ARM, 0, 1, FORM_PLACE_CENTRAL}});
-    EXPECT_EQ(part_names(body),
-              (std::vector<std::string>{"Torso", "Upper Front Arm", "Central Front Arm", "Lower Front Arm", "Front Hand",
-                                        "Upper Rear Arm", "Central Rear Arm", "Lower Rear Arm", "Rear Hand"}));
+                                                                        {SECTION_ARM, 0, 1, FORM_PLACE_CENTRAL}});
+    EXPECT_EQ(part_names(body), (std::vector<std::string>{"Torso", "Upper Front Arm", "Central Front Arm",
+                                                          "Lower Front Arm", "Front Hand", "Upper Rear Arm",
+                                                          "Central Rear Arm", "Lower Rear Arm", "Rear Hand"}));
     const std::vector<int16_t> parents{-1, 0, 1, 2, 3, 0, 5, 6, 7};
     for (size_t p = 0; p < parents.size(); ++p) EXPECT_EQ(body.parts[p]->parent, parents[p]) << p;
     // Links after the first join at the bottom of the one before.
@@ -332,13 +333,20 @@ TEST(BodyPlanSets, ConnectionCodesFollowTheSideAndTheCopy) {
         int16_t expected;
     };
     const Case cases[] = {
-        {SIDE_NONE, 0, 0, false, 0},           {SIDE_TOP, 2, 1, false, 1},
-        {SIDE_BOTTOM, 0, 0, false, 10},        {SIDE_BACK_BOTTOM, 0, 3, true, 52},
-        {SIDE_RIGHT_LEFT, 0, 0, false, 19},    {SIDE_RIGHT_LEFT, 0, 1, false, 28},
-        {SIDE_RIGHT_LEFT, 1, 0, false, 10},    {SIDE_RIGHT_LEFT_TOP, 0, 2, false, 20},
-        {SIDE_RIGHT_LEFT_TOP, 0, 3, false, 29}, {SIDE_RIGHT_LEFT_BOTTOM, 0, 0, false, 23},
-        {SIDE_RIGHT_LEFT_BOTTOM, 0, 1, false, 32}, {SIDE_RIGHT_LEFT, 0, 1, true, 19},
-        {SIDE_RIGHT_LEFT_TOP, 1, 0, true, 29}, {SIDE_RIGHT_LEFT_BOTTOM, 2, 0, true, 32},
+        {SIDE_NONE, 0, 0, false, 0},
+        {SIDE_TOP, 2, 1, false, 1},
+        {SIDE_BOTTOM, 0, 0, false, 10},
+        {SIDE_BACK_BOTTOM, 0, 3, true, 52},
+        {SIDE_RIGHT_LEFT, 0, 0, false, 19},
+        {SIDE_RIGHT_LEFT, 0, 1, false, 28},
+        {SIDE_RIGHT_LEFT, 1, 0, false, 10},
+        {SIDE_RIGHT_LEFT_TOP, 0, 2, false, 20},
+        {SIDE_RIGHT_LEFT_TOP, 0, 3, false, 29},
+        {SIDE_RIGHT_LEFT_BOTTOM, 0, 0, false, 23},
+        {SIDE_RIGHT_LEFT_BOTTOM, 0, 1, false, 32},
+        {SIDE_RIGHT_LEFT, 0, 1, true, 19},
+        {SIDE_RIGHT_LEFT_TOP, 1, 0, true, 29},
+        {SIDE_RIGHT_LEFT_BOTTOM, 2, 0, true, 32},
         {9, 0, 0, false, 0},
     };
     for (const Case& c : cases)
@@ -385,7 +393,8 @@ TEST(BodyPlanAlterations, NodeAlterationsAddReplaceAndRemoveKeepingParentLinks) 
          Rows{{0, -1, 1, 0}, {1, 0, 1, 1}, {2, 1, 2, 2}, {3, 2, 4, 3}, {5, 1, 1, 0}, {6, 1, 3, 2}}},
         {"addition as a parent", alteration(ALTERATION_ADDITION, 100, 6, 3, 3, 4, 0),
          Rows{{0, -1, 1, 0}, {1, 0, 1, 1}, {2, 1, 2, 2}, {3, 5, 4, 4}, {5, 1, 1, 0}, {6, 2, 3, 3}}},
-        {"never", alteration(ALTERATION_REMOVAL, 0, 2, 0), Rows{{0, -1, 1, 0}, {1, 0, 1, 1}, {2, 1, 2, 2}, {3, 2, 4, 3}, {5, 1, 1, 0}}},
+        {"never", alteration(ALTERATION_REMOVAL, 0, 2, 0),
+         Rows{{0, -1, 1, 0}, {1, 0, 1, 1}, {2, 1, 2, 2}, {3, 2, 4, 3}, {5, 1, 1, 0}}},
         {"a part alteration", alteration(ALTERATION_MOVEMENT, 100, 2, 0, 1),
          Rows{{0, -1, 1, 0}, {1, 0, 1, 1}, {2, 1, 2, 2}, {3, 2, 4, 3}, {5, 1, 1, 0}}},
     };
@@ -408,8 +417,8 @@ TEST(BodyPlanAlterations, PartAlterationsMoveJoinsAndFlipMobilityGroupsOfWholeSu
     struct Part {
         int16_t parent, type, place, mobility, connection;
     };
-    const Part parts[] = {{-1, 0, 0, 0, 0}, {0, 2, 0, 1, 20}, {0, 2, 0, 2, 29}, {1, 4, 0, 1, 0}, {2, 4, 0, 0, 32},
-                          {0, 3, 0, 1, 23}};
+    const Part parts[] = {{-1, 0, 0, 0, 0}, {0, 2, 0, 1, 20}, {0, 2, 0, 2, 29},
+                          {1, 4, 0, 1, 0},  {2, 4, 0, 0, 32}, {0, 3, 0, 1, 23}};
     for (size_t i = 0; i < std::size(parts); ++i) {
         auto p = std::make_unique<BodyPartDef>();
         p->parent = parts[i].parent;
@@ -506,7 +515,8 @@ static RankedFeature feature(int16_t type, int32_t weight, int16_t part) {
 
 TEST(RankedFeatures, TheSlotsKeepTheHeaviestTwentyFiveOnceEach) {
     BodyDefinition body;
-    for (int i = 0; i < RANKED_FEATURE_SLOTS; ++i) insert_ranked_feature(body, feature(FEATURE_SIZE, 100 - i, int16_t(i)));
+    for (int i = 0; i < RANKED_FEATURE_SLOTS; ++i)
+        insert_ranked_feature(body, feature(FEATURE_SIZE, 100 - i, int16_t(i)));
     const auto before = body.features;
     insert_ranked_feature(body, feature(FEATURE_SIZE, 50, 99));  // a 26th lighter than all 25
     insert_ranked_feature(body, feature(FEATURE_SIZE, 0, 98));   // no weight
@@ -540,11 +550,16 @@ TEST(RankedFeatures, EqualityDependsOnTheKind) {
         bool same;
     };
     const Case cases[] = {
-        {FEATURE_KIND_ADJUNCT_TEMPLATE, -1, true}, {FEATURE_KIND_ADJUNCT_TEMPLATE, 0, false},
-        {FEATURE_KIND_ADJUNCT_TEMPLATE, 9, false}, {FEATURE_KIND_ADJUNCT_TEMPLATE, 5, true},
-        {FEATURE_KIND_PART, 1, false},             {FEATURE_KIND_PART, 9, false},
-        {FEATURE_KIND_PART, 0, true},              {FEATURE_KIND_PART, 10, true},
-        {FEATURE_KIND_TISSUE, 13, false},          {FEATURE_KIND_TISSUE, 9, true},
+        {FEATURE_KIND_ADJUNCT_TEMPLATE, -1, true},
+        {FEATURE_KIND_ADJUNCT_TEMPLATE, 0, false},
+        {FEATURE_KIND_ADJUNCT_TEMPLATE, 9, false},
+        {FEATURE_KIND_ADJUNCT_TEMPLATE, 5, true},
+        {FEATURE_KIND_PART, 1, false},
+        {FEATURE_KIND_PART, 9, false},
+        {FEATURE_KIND_PART, 0, true},
+        {FEATURE_KIND_PART, 10, true},
+        {FEATURE_KIND_TISSUE, 13, false},
+        {FEATURE_KIND_TISSUE, 9, true},
         {FEATURE_KIND_CASTE, 4, true},
     };
     for (const Case& c : cases) {
@@ -574,7 +589,7 @@ TEST(RankedFeatures, CladeBonusesMatchTheirInstance) {
     };
     // Part features of set 2, member 1, right side only (node copy 0), any level, front only.
     add(FEATURE_KIND_PART, FEATURE_SIZE, 30, {-1, 2, 1, 0, 0, 0, 9, 0, 0, -1});
-    add(FEATURE_KIND_PART, FEATURE_SIZE, 45, {-1, 2, 1, 0, 0, 0, 9, 0, 0, -1});  // the last one counts
+    add(FEATURE_KIND_PART, FEATURE_SIZE, 45, {-1, 2, 1, 0, 0, 0, 9, 0, 0, -1});      // the last one counts
     add(FEATURE_KIND_PART, FEATURE_NOTABILITY, 7, {-1, 2, 1, 0, 1, 0, 9, 0, 0, 4});  // a growth's
     add(FEATURE_KIND_ADJUNCT_TEMPLATE, FEATURE_WEAPON, 11, {3, 0, 0, 0, 0, 0, 0, 0, 0, -1});
     add(FEATURE_KIND_CASTE, FEATURE_CASTE_SIZE, -300, {});

@@ -39,8 +39,8 @@ struct GenerationTables {
     }
 };
 
-inline std::unique_ptr<ComponentChoice> member(const char* name, int16_t block, int16_t number_min,
-                                               int16_t number_max, int32_t size_min, int32_t size_max) {
+inline std::unique_ptr<ComponentChoice> member(const char* name, int16_t block, int16_t number_min, int16_t number_max,
+                                               int32_t size_min, int32_t size_max) {
     auto m = std::make_unique<ComponentChoice>();
     m->name = name;
     m->building_block = block;
@@ -131,8 +131,8 @@ inline std::unique_ptr<MaterialSpecTemplate> flesh_spec() {
     return spec;
 }
 
-inline std::unique_ptr<AdjunctTemplate> adjunct_template(const char* name, int16_t site, int16_t kind, int16_t depth_max,
-                                                         bool always) {
+inline std::unique_ptr<AdjunctTemplate> adjunct_template(const char* name, int16_t site, int16_t kind,
+                                                         int16_t depth_max, bool always) {
     auto t = std::make_unique<AdjunctTemplate>();
     t->name = name;
     t->number_min = 1;
@@ -397,7 +397,8 @@ struct DirectRun {
     BodyDefinition body;
     CasteSet set;
     std::vector<int32_t> seeds;
-    BodyPlanRun run{body, motif, nullptr, ComponentContext{motif, set, 0, seeds, body.colour_variations}, {}, {}, {}, {}};
+    BodyPlanRun run{body, motif, nullptr, ComponentContext{motif, set, 0, seeds, body.colour_variations},
+                    {},   {},    {},      {}};
     DirectRun() {
         init_default_motif(motif);
         set.species_index = 0;
