@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/active_area.h"
 #include "world/world_records.h"
@@ -39,6 +40,21 @@ bool generate_area_terrain(ActiveArea& area, AreaGrid& grid, int world_index, in
 bool generate_local_terrain(ActiveArea& area, LocalGrid& grid, int world_index, int region_info_index,
                             int area_info_index, int local_info_index, const AreaGrid& area_grid,
                             const RegionGrid& region_grid, const WorldGrid& world_grid);
+
+// The 65 x 65 points of one region, area or local cell after displacement, before the last row
+// and column (which are the neighbours' first) are dropped: neighbours share their border
+// points. The area and local levels read neighbouring parent grids that `area` holds; the local
+// level is displaced with the amplitude its smoothness flavour gives and flattened under its
+// site structures. random_state is restored. False when an index names no record.
+bool make_region_points(int world_index, int region_info_index, const WorldGrid& world_grid,
+                        std::vector<int32_t>& points);
+bool make_area_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                      const RegionGrid& region_grid, std::vector<int32_t>& points);
+bool make_local_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                       int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
+                       std::vector<int32_t>& points);
+// (10000 - smoothness) / 300 + the world's local amplitude base: 2 to 35.
+int32_t local_amplitude(const World& world, int32_t smoothness);
 
 // Create the generated-tree record at (x, y) (z is always -1) with its seed, append it to its
 // parent's list and draw its sites and population entries from random_state as it stands

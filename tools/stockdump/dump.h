@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct Species;
+
 // Colours, symbols and materials (dump_a.cpp).
 int dump_color_file(const std::string& name);
 int dump_symbol_file(const std::string& name);
@@ -20,6 +22,10 @@ int dump_ritual_file(const std::string& name);
 
 // Creature files (dump_species.cpp).
 int dump_creature_file(const std::string& name);
+// A species with its castes and their body plans, when it has them (dump_species.cpp).
+void print_species(const Species& species);
+// A creature file's species generated from the files beside it (dump_generate.cpp).
+int dump_generated_species(const std::string& path);
 // Item classes and wield trees (dump_items.cpp).
 int dump_item_class_file(const std::string& name);
 int dump_wield_tree_file(const std::string& name);
@@ -31,8 +37,6 @@ int dump_item_model_file(const std::string& name);
 int dump_form_file(const std::string& name);
 int dump_motif_file(const std::string& name);
 int dump_groupings_file(const std::string& name);
-int dump_motif_record(const std::string& path);
-int dump_cladogram_record(const std::string& path);
 // Spell templates and magic arts (dump_magic.cpp).
 int dump_spell_template_file(const std::string& name);
 int dump_magic_art_file(const std::string& name);

@@ -341,7 +341,7 @@ static void print_body(int d, const BodyDefinition& b) {
     }
 }
 
-static void print_species(const Species& s) {
+void print_species(const Species& s) {
     print_field(0, "name", s.name);
     print_field(0, "adjective", s.adjective);
     print_field(0, "plural", s.plural);

@@ -1,6 +1,8 @@
 // stockdump <file>: prints a definition file of stock/ as readable text through the game's own
 // loaders. A file inside a folder named "stock" is read where it is (the game root is that
 // folder's parent); any other file is copied into a temporary game folder first.
+// stockdump --generate <file.cre>: generates the creature file's species from the files beside
+// it and prints its castes and body plans.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,8 +42,11 @@ static const DumpKind DUMP_KINDS[] = {
 };
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--generate") return dump_generated_species(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: stockdump <definition file>\n");
+        std::fprintf(stderr,
+                     "usage: stockdump <definition file>\n"
+                     "       stockdump --generate <creature file>\n");
         return 2;
     }
     std::error_code ec;
