@@ -6,6 +6,7 @@
 #include "defs/form.h"
 #include "defs/motif.h"
 #include "defs/species.h"
+#include "gen/species_generation.h"
 #include "items/item_class.h"
 #include "items/wield_tree.h"
 #include "magic/magic_art.h"
@@ -250,8 +251,8 @@ static bool include_creature_file(Encyclopedia& c, const std::string& name) {
     rewrite(SpeciesRemapKind::fields, r);
     if (!take_in_list(c, CATALOGUE_MATERIAL_CLASSES, l[CREATURE_MATERIAL_CLASS_LIST], r)) return false;
     rewrite(SpeciesRemapKind::material_classes, r);
-    // LEAD: register_species_material_classes(static_cast<int32_t>(index)) belongs here (the
-    // species generation branch builds it); the bodies' own materials then join their classes.
+    // The bodies' own materials join their classes once the class indices are the table's.
+    register_species_material_classes(static_cast<int32_t>(index));
     if (!take_in_list(c, CATALOGUE_REACTIONS, l[CREATURE_REACTION_LIST], r)) return false;
     if (!take_in_list(c, CATALOGUE_FORMS, l[CREATURE_FORM_LIST], r)) return false;
     rewrite(SpeciesRemapKind::forms, r);
