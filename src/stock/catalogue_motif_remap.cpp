@@ -120,7 +120,20 @@ static void remap_shape_field(ShapeBlock& shape, ShapeField<T> field, const Rema
     set_shape_field(shape, field, value);
 }
 
+static void remap_pattern_symbol_if_present(std::unique_ptr<ColourPattern>& pattern, const Remap& remap) {
+    if (pattern) remap_pattern_symbol(*pattern, remap);
+}
+
 static void remap_shape_symbols(ShapeBlock& shape, int16_t shape_kind, const Remap& remap) {
+    // The eye's and flower's patterns are whole colour patterns: their symbol counts in the same
+    // file list as every other pattern's, so it is rewritten with them.
+    if (shape_kind == SHAPE_EYE) {
+        remap_pattern_symbol_if_present(shape.iris_pattern, remap);
+        remap_pattern_symbol_if_present(shape.pupil_pattern, remap);
+    } else if (shape_kind == SHAPE_FLOWER) {
+        remap_pattern_symbol_if_present(shape.stamen_pattern, remap);
+        remap_pattern_symbol_if_present(shape.pistil_pattern, remap);
+    }
     if (shape_kind == SHAPE_COMPLEX_SHAPE) remap_shape_field(shape, COMPLEX_SHAPE.symbol, remap);
     if (shape_kind == SHAPE_EYE && get_shape_field(shape, EYE_SHAPE.has_pupil))
         remap_shape_field(shape, EYE_SHAPE.pupil_shape, remap);
