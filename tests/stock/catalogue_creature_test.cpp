@@ -140,8 +140,8 @@ TEST_F(CatalogueCreatureTest, CasteBodyIndicesNameTheRecordsOfTheirListedFiles) 
     EXPECT_EQ(named(CATALOGUE_MOTIFS, got.motif), "mtf_a");
     // Clade indices: grp_b's two nodes, then grp_a's three.
     ASSERT_EQ(cladogram.size(), 5u);
-    EXPECT_EQ(species_table[0]->clade_index, 1);
-    EXPECT_EQ(species_table[1]->clade_index, 4);
+    EXPECT_EQ(named(CATALOGUE_GROUPINGS, species_table[0]->clade_index), "grp_b1");
+    EXPECT_EQ(named(CATALOGUE_GROUPINGS, species_table[1]->clade_index), "grp_a2");
 }
 
 // A creature that lists no files of a kind keeps every index of that kind as read; none (-1)

@@ -1,7 +1,7 @@
 // Test helper for the catalogue's remapping: two files of each kind, tag_a (entries tag_a0 to
 // tag_a2) and tag_b (tag_b0, tag_b1). A first including file names only tag_b, a second names
 // {tag_a, tag_b}; the table then holds b0 b1 a0 a1 a2, so the second file's counting 0..4 must
-// land on 2 3 4 0 1. One-record kinds (motifs, creatures) hold the files mtf_a and mtf_b.
+// land on 2 3 4 0 1. One-record kinds (motifs, creatures) are the files tag_a and tag_b.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "stock/ability_file.h"
 #include "stock/catalogue.h"
 #include "stock/color_template.h"
+#include "stock/creature_file.h"
 #include "stock/field_file.h"
 #include "stock/groupings_file.h"
 #include "stock/material.h"
@@ -112,7 +113,18 @@ protected:
         case CATALOGUE_ITEM_CLASSES: write_named(item_class_file_io(), file, count, name); break;
         case CATALOGUE_ABILITIES: write_named(ability_file_io(), file, count, name); break;
         case CATALOGUE_SPELLS: write_named(spell_template_file_io(), file, count, name); break;
-        case CATALOGUE_RITUALS: write_named(ritual_file_io(), file, count, name); break;
+        case CATALOGUE_RITUALS: {  // the game never writes ritual files: the bytes by hand
+            ByteWriter out;
+            out.write_i32(file_version);
+            out.write_i32(count);
+            for (int i = 0; i < count; ++i) {
+                out.write_flagged_short_text(OwnedText(file + std::to_string(i)));
+                out.write_i32(0);  // no entries
+            }
+            for (int i = 0; i < 12; ++i) out.write_i32(0);  // twelve empty lists
+            write_stock_file(file + ritual_template_file_io().kind->extension, out.bytes());
+            break;
+        }
         case CATALOGUE_MOTIFS: {
             Motif motif;
             motif.name = file;
@@ -128,14 +140,30 @@ protected:
             RecordList<CladeNode> nodes;
             for (int i = 0; i < count; ++i) {
                 nodes.push_back(std::make_unique<CladeNode>());
-                nodes.back()->kind = CLADE_NODE_MOTIF;
-                nodes.back()->motif = -1;
+                nodes.back()->kind = CLADE_NODE_CLADE;
+                nodes.back()->clade = std::make_unique<Clade>();
+                init_new_clade(*nodes.back()->clade);
+                nodes.back()->clade->name = file + std::to_string(i);
+                nodes.back()->clade->motif = -1;
+                nodes.back()->clade->form = -1;
             }
             static const StringList none;
             std::vector<const StringList*> lists(GROUPINGS_LIST_COUNT, &none);
             ByteWriter out;
             write_groupings_file(out, lists, nodes);
             write_stock_file(file + groupings_file_layout().kind->extension, out.bytes());
+            break;
+        }
+        case CATALOGUE_CREATURES: {
+            Species species;
+            species.name = file;
+            species.type = SPECIES_GENERATED;
+            species.clade_index = -1;
+            static const StringList none;
+            std::vector<const StringList*> lists(CREATURE_LIST_COUNT, &none);
+            ByteWriter out;
+            write_creature_file(out, OwnedText(""), lists, species);
+            write_stock_file(file + creature_file_layout().kind->extension, out.bytes());
             break;
         }
         default: FAIL() << "no writer for kind " << kind;
@@ -148,6 +176,13 @@ protected:
             write_kind_file(kind, std::string(tag(kind)) + "_a", 3);
             write_kind_file(kind, std::string(tag(kind)) + "_b", 2);
         }
+    }
+
+    // The record that index `stored` of the second including file's counting names.
+    static std::string second_named(CatalogueKind kind, int32_t stored) {
+        std::string t = tag(kind);
+        if (kind == CATALOGUE_MOTIFS || kind == CATALOGUE_CREATURES) return t + (stored == 0 ? "_a" : "_b");
+        return stored < 3 ? t + "_a" + std::to_string(stored) : t + "_b" + std::to_string(stored - 3);
     }
 
     template <class Table>
@@ -166,6 +201,10 @@ protected:
         case CATALOGUE_FORMS: return name_in(form_list, index);
         case CATALOGUE_MOTIFS: return name_in(motif_list, index);
         case CATALOGUE_CREATURES: return name_in(species_table, index);
+        case CATALOGUE_GROUPINGS:
+            if (index < 0 || static_cast<size_t>(index) >= cladogram.size() || !cladogram[index]->clade)
+                return "<outside>";
+            return text_or_empty(cladogram[static_cast<size_t>(index)]->clade->name);
         case CATALOGUE_ITEM_CLASSES: return name_in(item_classes, index);
         case CATALOGUE_ABILITIES: return name_in(ability_list, index);
         case CATALOGUE_SPELLS: return name_in(spell_template_list, index);
