@@ -11,6 +11,7 @@
 
 #include "clean_tables.h"
 #include "defs/clade.h"
+#include "defs/component_template.h"
 #include "defs/form.h"
 #include "defs/motif.h"
 #include "defs/species.h"
@@ -36,6 +37,24 @@ inline std::vector<int>& catalogue_test_exits() {
     return exits;
 }
 inline void record_catalogue_test_exit(int code) { catalogue_test_exits().push_back(code); }
+
+// A range block pattern of one possible colour.
+inline PatternTemplate colours_pattern(int16_t colour) {
+    PatternTemplate p;
+    p.colours.emplace();
+    p.colours->push_back(std::make_unique<VariationColour>(VariationColour{colour, 600, {1, 2}, {3, 4}, {5, 6}}));
+    return p;
+}
+
+// An eye range block with iris and pupil colours and the possible pupil shapes.
+inline void make_eye(ShapeRangeBlock& block, int16_t iris, int16_t pupil, std::vector<int16_t> pupil_shapes) {
+    set_shape_field(block, EYE_RANGE.iris_chance, int16_t{50});
+    set_shape_field(block, EYE_RANGE.pupil_chance, int16_t{30});
+    block.iris_colours = colours_pattern(iris);
+    block.pupil_colours = colours_pattern(pupil);
+    block.pupil_shape_chances.assign(pupil_shapes.size(), 100);
+    block.pupil_shapes = std::move(pupil_shapes);
+}
 
 inline StringList catalogue_names(std::initializer_list<const char*> list) {
     StringList out;

@@ -11,13 +11,6 @@ namespace {
 constexpr CatalogueKind kMotifKinds[] = {CATALOGUE_COLORS, CATALOGUE_SYMBOLS, CATALOGUE_MATERIALS, CATALOGUE_FIELDS,
                                          CATALOGUE_MATERIAL_CLASSES, CATALOGUE_FORMS};
 
-PatternTemplate colours_pattern(int16_t colour) {
-    PatternTemplate p;
-    p.colours.emplace();
-    p.colours->push_back(std::make_unique<VariationColour>(VariationColour{colour, 600, {1, 2}, {3, 4}, {5, 6}}));
-    return p;
-}
-
 // A fixed material choice whose reference has one override pattern.
 MaterialChoice fixed_choice(int32_t material, int16_t colour, int16_t symbol) {
     MaterialChoice c;
@@ -46,15 +39,6 @@ std::unique_ptr<FunctionTemplate> sense_field(int32_t field) {
     f->type = FUNCTION_SENSE_CUSTOM_FIELD;
     f->field = field;
     return f;
-}
-
-void make_eye(ShapeRangeBlock& block, int16_t iris, int16_t pupil, std::vector<int16_t> pupil_shapes) {
-    set_shape_field(block, EYE_RANGE.iris_chance, int16_t{50});
-    set_shape_field(block, EYE_RANGE.pupil_chance, int16_t{30});
-    block.iris_colours = colours_pattern(iris);
-    block.pupil_colours = colours_pattern(pupil);
-    block.pupil_shape_chances.assign(pupil_shapes.size(), 100);
-    block.pupil_shapes = std::move(pupil_shapes);
 }
 
 // Every index in the counting of {tag_a, tag_b}; the motif file before it named only tag_b.
