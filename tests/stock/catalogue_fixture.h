@@ -28,6 +28,7 @@
 #include "stock/material_class_file.h"
 #include "stock/material_file.h"
 #include "stock/motif_file.h"
+#include "stock/reaction_file.h"
 #include "stock/ritual_file.h"
 #include "stock/symbol_template.h"
 #include "world/field_descriptor.h"
@@ -128,6 +129,7 @@ protected:
         case CATALOGUE_FIELDS: write_named(field_file_io(), file, count, name); break;
         case CATALOGUE_MATERIAL_CLASSES: write_named(material_class_file_io(), file, count, name); break;
         case CATALOGUE_FORMS: write_named(form_file_io(), file, count, name); break;
+        case CATALOGUE_REACTIONS: write_named(reaction_file_io(), file, count, name); break;
         case CATALOGUE_WIELD_TREES: write_named(wield_tree_file_io(), file, count, name); break;
         case CATALOGUE_ITEM_CLASSES: write_named(item_class_file_io(), file, count, name); break;
         case CATALOGUE_ABILITIES: write_named(ability_file_io(), file, count, name); break;
@@ -218,6 +220,7 @@ protected:
         case CATALOGUE_FIELDS: return name_in(user_fields, index);
         case CATALOGUE_MATERIAL_CLASSES: return name_in(material_class_list, index);
         case CATALOGUE_FORMS: return name_in(form_list, index);
+        case CATALOGUE_REACTIONS: return name_in(reaction_list, index);
         case CATALOGUE_MOTIFS: return name_in(motif_list, index);
         case CATALOGUE_CREATURES: return name_in(species_table, index);
         case CATALOGUE_GROUPINGS:
