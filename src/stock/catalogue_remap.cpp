@@ -7,6 +7,7 @@
 #include "defs/component_template.h"
 #include "items/item_class.h"
 #include "magic/magic_art.h"
+#include "magic/spell_template.h"
 #include "sim/skill_kind.h"
 #include "stock/ability_requirement.h"
 #include "stock/material.h"
@@ -305,6 +306,11 @@ void remap_magic_art(MagicArt& art, ArtRemapKind kind, const Remap& remap) {
         for (auto& spell : art.spells)
             if (spell) remap_index(spell->template_index, remap);
         return;
+    case ArtRemapKind::creatures:
+        // A Summon Creature effect names its species in the file's creature list too.
+        for (auto& effect : art.effects)
+            if (effect && effect->type == STEP_SUMMON_CREATURE) remap_index(effect->data.creature_index, remap);
+        break;  // and the requirements below
     case ArtRemapKind::rituals:
         for (auto& source : art.power_sources)
             if (source && source->type == POWER_RITUAL) remap_index(source->amount, remap);

@@ -2,6 +2,7 @@
 // spells, ritual power sources and every requirement that keys a definition.
 #include "catalogue_fixture.h"
 #include "magic/magic_art.h"
+#include "magic/spell_template.h"
 #include "sim/skill_kind.h"
 #include "stock/ability_requirement.h"
 #include "world/universe_state.h"
@@ -109,6 +110,9 @@ MagicArt second_art() {
     art.caster_appearances.push_back(appearance(4, 3));
     art.effects.push_back(std::make_unique<ArtEffect>());
     art.effects[0]->appearances.push_back(appearance(0, 2));
+    art.effects[0]->type = STEP_SUMMON_CREATURE;
+    art.effects[0]->data = art_effect_type_defaults(STEP_SUMMON_CREATURE);
+    art.effects[0]->data.creature_index = 0;
     art.spells.push_back(std::make_unique<ArtSpell>());
     art.spells[0]->template_index = 3;
     art.spells[0]->appearances.push_back(step_appearance(1, 4));
@@ -182,6 +186,7 @@ TEST_F(CatalogueMagicArtTest, EveryStoredIndexNamesTheRecordOfItsListedFile) {
     EXPECT_EQ(symbol(*got.effect_skills[0]->appearances[0]), "sym_a1");
     EXPECT_EQ(colour(got.spell_skills[0]->appearances[0]->appearance), "col_b0");
     EXPECT_EQ(symbol(got.spell_skills[0]->appearances[0]->appearance), "sym_a0");
+    EXPECT_EQ(named(CATALOGUE_CREATURES, got.effects[0]->data.creature_index), "cre_a");
     // Spells and ritual power sources.
     EXPECT_EQ(named(CATALOGUE_SPELLS, got.spells[0]->template_index), "spl_b0");
     EXPECT_EQ(named(CATALOGUE_RITUALS, got.power_sources[0]->amount), "rit_b1");
