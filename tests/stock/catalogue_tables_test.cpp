@@ -1,4 +1,4 @@
-// The catalogue's rewrites of field, material class and reaction files, row by row: each
+// The catalogue's rewrites of material, field, material class and reaction files, row by row: each
 // stored index must name the record it named in its own file; indices of other kinds stay.
 #include <stdexcept>
 
@@ -100,6 +100,30 @@ TEST_F(CatalogueTablesTest, FieldsRewriteManifestedMaterialsAndFollowedFields) {
     EXPECT_EQ(ooze.manifested.index, 3);
     EXPECT_EQ(named(CATALOGUE_COLORS, ooze.manifested.embedded->states[0]->colour.entries[0].colour), "col_a0");
     EXPECT_EQ(named(CATALOGUE_SYMBOLS, ooze.manifested.embedded->states[0]->colour.symbol), "sym_b1");
+}
+
+TEST_F(CatalogueTablesTest, MaterialsRewriteEveryStatesColoursAndSymbol) {
+    write_pairs({CATALOGUE_COLORS, CATALOGUE_SYMBOLS});
+    auto entry = std::make_unique<MaterialListEntry>();
+    init_material(entry->material);
+    entry->material.name = "bronze";
+    for (auto [colour, symbol] : {std::pair<int16_t, int16_t>{3, 4}, {0, 1}}) {
+        entry->material.states.push_back(std::make_unique<MaterialState>());
+        entry->material.states.back()->colour = std::move(*pattern(colour, symbol));  // not a symbol pattern
+    }
+    write_pair_of(material_file_io(), "mats", {CATALOGUE_COLORS, CATALOGUE_SYMBOLS}, {}, one(std::move(entry)));
+
+    UniverseState u;
+    u.material_files = catalogue_names({"mats1", "mats2"});
+    build_encyclopedia(u);
+    ASSERT_TRUE(boxes().empty());
+    ASSERT_EQ(material_list.size(), 1u);
+    const auto& states = material_list[0]->material.states;
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(named(CATALOGUE_COLORS, states[0]->colour.entries[0].colour), "col_b0");
+    EXPECT_EQ(named(CATALOGUE_SYMBOLS, states[0]->colour.symbol), "sym_b1");
+    EXPECT_EQ(named(CATALOGUE_COLORS, states[1]->colour.entries[0].colour), "col_a0");
+    EXPECT_EQ(named(CATALOGUE_SYMBOLS, states[1]->colour.symbol), "sym_a1");
 }
 
 TEST_F(CatalogueTablesTest, MaterialClassesRewriteOnlyMaterialListMembers) {
