@@ -9,6 +9,7 @@
 std::vector<uint8_t> title_picture;
 std::vector<int16_t> title_burn_timers;
 int16_t title_fire_tick = 0;
+bool title_picture_changed = false;
 
 std::vector<uint8_t> title_bitmap;
 BmpInfoHeader title_bitmap_info;
@@ -78,6 +79,7 @@ void build_title_fire() {
     if (title_bitmap_read) paint_artwork();
     place_title_panel(PANEL_MENU, false);
     title_fire_tick = 1;
+    title_picture_changed = true;
 }
 
 void update_title_fire() {
@@ -93,6 +95,7 @@ void update_title_fire() {
             if (q[3] == PIXEL_PANEL) {
                 // The panel's top edge glows where the fire reaches it.
                 if (row <= FIRE_PANEL_ROW_LIMIT) {
+                    title_picture_changed = true;
                     q[0] = 255;
                     q[1] = 0;
                     q[2] = 0;
@@ -100,6 +103,7 @@ void update_title_fire() {
                 continue;
             }
             if (q[3] != PIXEL_BURNABLE) title_burn_timers[below] = timer;
+            title_picture_changed = true;
             q[0] = static_cast<uint8_t>(124 + random_below(20));
             q[1] = 0;
             q[2] = 0;
