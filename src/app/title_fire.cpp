@@ -1,6 +1,7 @@
 #include "app/title_fire.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/title_panels.h"
 #include "platform/game_files.h"
@@ -62,6 +63,15 @@ void paint_artwork() {
     }
 }
 
+constexpr int TIMERS_PER_SKIP = 4;
+static_assert(TITLE_PICTURE_WIDTH % TIMERS_PER_SKIP == 0, "a skip stays within its row");
+
+bool are_timers_zero(const int16_t* timers) {
+    uint64_t four = 0;
+    std::memcpy(&four, timers, sizeof four);
+    return four == 0;
+}
+
 }  // namespace
 
 bool title_picture_ready() {
@@ -87,6 +97,12 @@ void update_title_fire() {
     for (int row = 1; row < TITLE_PICTURE_HEIGHT; ++row) {
         for (int column = 0; column < TITLE_PICTURE_WIDTH; ++column) {
             const size_t pixel = title_pixel_index(column, row);
+            // Most pixels carry no fire: four timers at a time pass over them. A step writes
+            // only the row below, so this row's timers stay as read.
+            if (column % TIMERS_PER_SKIP == 0 && are_timers_zero(&title_burn_timers[pixel])) {
+                column += TIMERS_PER_SKIP - 1;
+                continue;
+            }
             const int16_t timer = title_burn_timers[pixel];
             if (timer <= 0 || title_picture[pixel * 4 + 3] != PIXEL_BURNABLE) continue;
             if (title_fire_tick % timer != 0) continue;
