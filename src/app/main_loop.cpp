@@ -9,6 +9,7 @@
 #include "app/hall_of_blood.h"
 #include "app/settings.h"
 #include "app/title_fire.h"
+#include "app/title_picture.h"
 #include "app/title_screen.h"
 #include "app/window_proc.h"
 #include "editors/editor_shell.h"
@@ -143,6 +144,7 @@ void shut_down_program() {
     host_trace("stop_sound");
     stop_sound();
     host_trace("release_gl_resources");
+    release_title_picture_texture();
     release_gl_resources();
     host_trace("destroy_gl_window");
     destroy_gl_window();

@@ -1,6 +1,7 @@
 #include "app/title_fire.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/title_panels.h"
 #include "platform/game_files.h"
@@ -9,6 +10,7 @@
 std::vector<uint8_t> title_picture;
 std::vector<int16_t> title_burn_timers;
 int16_t title_fire_tick = 0;
+bool title_picture_changed = false;
 
 std::vector<uint8_t> title_bitmap;
 BmpInfoHeader title_bitmap_info;
@@ -61,6 +63,15 @@ void paint_artwork() {
     }
 }
 
+constexpr int TIMERS_PER_SKIP = 4;
+static_assert(TITLE_PICTURE_WIDTH % TIMERS_PER_SKIP == 0, "a skip stays within its row");
+
+bool are_timers_zero(const int16_t* timers) {
+    uint64_t four = 0;
+    std::memcpy(&four, timers, sizeof four);
+    return four == 0;
+}
+
 }  // namespace
 
 bool title_picture_ready() {
@@ -78,6 +89,7 @@ void build_title_fire() {
     if (title_bitmap_read) paint_artwork();
     place_title_panel(PANEL_MENU, false);
     title_fire_tick = 1;
+    title_picture_changed = true;
 }
 
 void update_title_fire() {
@@ -85,6 +97,12 @@ void update_title_fire() {
     for (int row = 1; row < TITLE_PICTURE_HEIGHT; ++row) {
         for (int column = 0; column < TITLE_PICTURE_WIDTH; ++column) {
             const size_t pixel = title_pixel_index(column, row);
+            // Most pixels carry no fire: four timers at a time pass over them. A step writes
+            // only the row below, so this row's timers stay as read.
+            if (column % TIMERS_PER_SKIP == 0 && are_timers_zero(&title_burn_timers[pixel])) {
+                column += TIMERS_PER_SKIP - 1;
+                continue;
+            }
             const int16_t timer = title_burn_timers[pixel];
             if (timer <= 0 || title_picture[pixel * 4 + 3] != PIXEL_BURNABLE) continue;
             if (title_fire_tick % timer != 0) continue;
@@ -93,6 +111,7 @@ void update_title_fire() {
             if (q[3] == PIXEL_PANEL) {
                 // The panel's top edge glows where the fire reaches it.
                 if (row <= FIRE_PANEL_ROW_LIMIT) {
+                    title_picture_changed = true;
                     q[0] = 255;
                     q[1] = 0;
                     q[2] = 0;
@@ -100,6 +119,7 @@ void update_title_fire() {
                 continue;
             }
             if (q[3] != PIXEL_BURNABLE) title_burn_timers[below] = timer;
+            title_picture_changed = true;
             q[0] = static_cast<uint8_t>(124 + random_below(20));
             q[1] = 0;
             q[2] = 0;

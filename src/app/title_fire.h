@@ -36,6 +36,9 @@ extern std::vector<uint8_t> title_picture;
 extern std::vector<int16_t> title_burn_timers;
 // 0 to 29999; a burning pixel acts when the counter is a multiple of its burn timer.
 extern int16_t title_fire_tick;
+// Set by every change of the picture's pixels; the title's drawing clears it once it has sent
+// the picture to its texture.
+extern bool title_picture_changed;
 
 // The pixels of art/title.bmp (RGB, rows from the bottom) and its header, read by the first
 // build that finds the file and kept from then on.

@@ -43,6 +43,7 @@ void throw_spark(int32_t x, int32_t y) {
 
 void place_title_panel(int16_t panel, bool sparks) {
     if (!title_picture_ready()) return;
+    title_picture_changed = true;
     const PanelShape& shape = find_panel_shape(panel);
     const PictureRect& r = shape.rect;
     // Row by row from the lowest (the picture's own row order), each from left to right.
@@ -63,6 +64,7 @@ void place_title_panel(int16_t panel, bool sparks) {
 
 void restore_title_background(const PictureRect& r) {
     if (!title_picture_ready()) return;
+    title_picture_changed = true;
     for (int32_t y = r.y1; y >= r.y0; --y) {
         const int32_t row = TITLE_PICTURE_HEIGHT - 1 - y;
         for (int32_t x = r.x0; x <= r.x1; ++x) {

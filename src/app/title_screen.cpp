@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/title_fire.h"
 #include "app/title_items.h"
+#include "app/title_picture.h"
 #include "app/title_universe.h"
 #include "app/window_proc.h"
 #include "editors/editor_shell.h"
@@ -62,9 +63,7 @@ void draw_background(uint32_t now) {
         return;
     }
     clear_flat_frame(0.0f, 0.0f, 0.0f);
-    if (!title_picture_ready()) return;
-    glRasterPos2i(interface_layout.picture_raster_x, interface_layout.picture_raster_y);
-    glDrawPixels(TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, title_picture.data());
+    draw_title_picture();
 }
 
 void draw_centred_line(int font, const char* text, int32_t y) {

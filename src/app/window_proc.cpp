@@ -213,6 +213,7 @@ void paint_title_picture(int16_t from_x, int16_t from_y, int16_t to_x, int16_t t
         }
     }
 
+    if (cut || scratched) title_picture_changed = true;
     const uint32_t now = app_hooks.tick_count();
     if (scratched) {
         if (may_play_again(now, static_cast<uint32_t>(title.last_scratch_sound))) {

@@ -228,6 +228,20 @@ TEST_F(TitleFireTest, FireTrickles) {
     EXPECT_EQ(timer(10, 48), 3);
 }
 
+// The step passes over pixels without fire several at a time: a lone burning pixel at any place
+// within such a group, or at either end of a row, still spreads.
+TEST_F(TitleFireTest, ALoneBurningPixelSpreadsFromAnyColumn) {
+    for (int column : {0, 1, 2, 3, 4, 5, 6, 7, 8, 637, 638, 639}) {
+        blank_picture();
+        title_fire_tick = 12;
+        pixel(column, 100)[3] = PIXEL_BURNABLE;
+        timer(column, 100) = 4;
+        update_title_fire();
+        EXPECT_EQ(pixel(column, 99)[3], PIXEL_BURNABLE) << column;
+        EXPECT_EQ(timer(column, 99), 4) << column;
+    }
+}
+
 TEST_F(TitleFireTest, PanelsAndRepairsPaintTheirRectangles) {
     blank_picture();
     random_state = 99;

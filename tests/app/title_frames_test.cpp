@@ -4,10 +4,15 @@
 #include <GL/glext.h>
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 #include "title_fixture.h"
 
+#include "app/flat_drawing.h"
 #include "app/hall_of_blood.h"
 #include "app/high_scores.h"
+#include "app/title_picture.h"
+#include "app/window_proc.h"
 #include "platform/text.h"
 #include "support/gl_context.h"
 
@@ -99,6 +104,22 @@ protected:
         glReadPixels(0, 0, out.width, out.height, GL_RGB, GL_UNSIGNED_BYTE, out.rgb.data());
         return out;
     }
+    // The picture as glDrawPixels put it on the window, before it was kept in a texture.
+    TestPixels draw_picture_as_pixels() {
+        begin_flat_drawing();
+        clear_flat_frame(0.0f, 0.0f, 0.0f);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+        glRasterPos2i(interface_layout.picture_raster_x, interface_layout.picture_raster_y);
+        glDrawPixels(TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, title_picture.data());
+        return read_frame();
+    }
+    TestPixels draw_picture_from_texture() {
+        begin_flat_drawing();
+        clear_flat_frame(0.0f, 0.0f, 0.0f);
+        draw_title_picture();
+        EXPECT_EQ(take_gl_error(), 0u);
+        return read_frame();
+    }
     GLuint framebuffer_ = 0;
     GLuint renderbuffers_[2] = {0, 0};
     PFNGLGENFRAMEBUFFERSEXTPROC gen_framebuffers_ = nullptr;
@@ -147,6 +168,66 @@ TEST_F(TitleFrameTest, ThePictureLandsOnTheWindowsCentre) {
             const uint8_t* outside = p.at_top_left(x0 - 1, y0);
             expect_colour({outside[0], outside[1], outside[2]}, 0, 0, 0, "left of the picture");
         }
+    }
+}
+
+// The first pixel (from the window's top left) where two frames differ, or "none".
+std::string first_difference(const TestPixels& a, const TestPixels& b) {
+    if (a.width != b.width || a.height != b.height) return "the sizes";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (std::memcmp(a.at_top_left(x, y), b.at_top_left(x, y), 3) != 0)
+                return std::to_string(x) + ", " + std::to_string(y);
+    return "none";
+}
+
+TEST_F(TitleFrameTest, ThePictureShowsTheSamePixelsAsDrawnAsPixels) {
+    // 800x600 and 1024x768 put the raster position between pixel rows.
+    const struct { int width, height; } sizes[] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const auto& s : sizes) {
+        use_window(s.width, s.height);
+        enter();
+        // Neighbours differ in every channel, so a shift, a flip or a blend by one pixel shows.
+        for (int row = 0; row < TITLE_PICTURE_HEIGHT; ++row)
+            for (int column = 0; column < TITLE_PICTURE_WIDTH; ++column) {
+                uint8_t* p = &title_picture[title_pixel_index(column, row) * 4];
+                p[0] = static_cast<uint8_t>(column * 7 + row * 13);
+                p[1] = static_cast<uint8_t>(column * 29 + row * 3 + 40);
+                p[2] = static_cast<uint8_t>(column * 11 ^ row * 17);
+            }
+        title_picture_changed = true;
+        const TestPixels textured = draw_picture_from_texture();
+        EXPECT_EQ(first_difference(textured, draw_picture_as_pixels()), "none") << s.width << "x" << s.height;
+    }
+}
+
+// Every change of the picture reaches the next frame, though the texture is sent only after one.
+TEST_F(TitleFrameTest, EachChangeOfThePictureShowsInTheNextFrame) {
+    const struct {
+        const char* what;
+        void (*change)();
+    } changes[] = {
+        {"a new build", [] { build_title_fire(); }},
+        {"a panel placed", [] { place_title_panel(PANEL_FULL, false); }},
+        {"the background restored", [] { restore_title_background(LIST_PANEL_RECT); }},
+        {"a fire step", [] {
+             title_burn_timers[title_pixel_index(200, 300)] = 1;
+             title_picture[title_pixel_index(200, 300) * 4 + 3] = PIXEL_BURNABLE;
+             update_title_fire();
+         }},
+        {"a cut", [] { paint_title_picture(100, 80, 160, 90); }},
+    };
+    use_window(800, 600);
+    enter();
+    for (const auto& c : changes) {
+        // Colours no change paints, already sent; the pixels' states stay.
+        for (size_t i = 0; i < TITLE_PICTURE_PIXELS; ++i) title_picture[i * 4 + 1] = 9;
+        title_picture_changed = true;
+        draw_picture_from_texture();
+        const std::vector<uint8_t> before = title_picture;
+        c.change();
+        ASSERT_NE(title_picture, before) << c.what << " changes nothing";
+        EXPECT_EQ(first_difference(draw_picture_from_texture(), draw_picture_as_pixels()), "none") << c.what;
     }
 }
 
