@@ -2,12 +2,12 @@
 // and pattern templates inside motif and groupings records. Older layouts, by the version of
 // the file that holds them:
 //   before 40000: range blocks of Complex Shape, Eye and Flower in their old fixed forms
-//                 (converted, see component_template_shapes.cpp); a spec material choice holds
+//                 (converted, see component_template_shapes.cpp); a material-spec choice holds
 //                 no state (0) and no special properties, only three old blocks that are
 //                 skipped; pattern templates had no variability (0)
 //   before 40002: function templates carry no temperature flags (the old default ranges apply)
 //   before 40003: no body temperature modifier range (0, 0)
-//   40000-40003:  a counted list of (int16, int32) pairs follows a spec choice's state
+//   40000-40003:  a counted list of (int16, int32) pairs follows a material-spec choice's state
 //   up to 40005:  template attack skills were numbered 185 higher
 //   up to 40012:  a Sense Custom Field function template stores no field
 // Growth entries and growth definitions have not changed. The writers write the newest layout.
@@ -22,7 +22,7 @@ namespace {
 constexpr size_t MIN_GROWTH_ENTRY_BYTES = 1 + 1 + 4 + 4 + 2 + 4 + 2 + 4 + 4 + 2;
 constexpr size_t MIN_TISSUE_LAYER_TEMPLATE_BYTES = MIN_MATERIAL_CHOICE_BYTES + 8 + 1 + 1 + 16 + 2 + 1 + 4;
 constexpr size_t MIN_FUNCTION_TEMPLATE_BYTES = 8;
-// Each of the three old blocks a spec choice of a file before 40000 may hold.
+// Each of the three old blocks a material-spec choice of a file before 40000 may hold.
 constexpr size_t OLD_CHOICE_BLOCK_BYTES = 352;
 
 // A counted list of records, each read into a fresh record; stops at the first failure.

@@ -81,7 +81,7 @@ struct MaterialChoice {
     RecordList<PatternTemplate> special_properties;
 };
 
-// Fewest stored bytes of a choice (a spec choice with no special chances).
+// Fewest stored bytes of a choice (a material-spec choice with no special chances).
 constexpr size_t MIN_MATERIAL_CHOICE_BYTES = 1 + 2 + 6;
 
 // ---- ShapeRangeBlock ------------------------------------------------------------------------
