@@ -21,11 +21,32 @@ namespace {
 const StockKind STOCK_KINDS[] = {
     // One kind a line, in build order, so that kinds added side by side merge cleanly.
     {".col", color_names, build_color_file},
+    {".sym", symbol_names, build_symbol_file},
+    {".mat", material_names, build_material_file},
+    {".fld", field_names, build_field_file},
+    {".mtc", material_class_names, build_material_class_file},
+    {".mtr", reaction_names, build_reaction_file},
+    {".frm", form_names, build_form_file},
+    {".mtf", motif_names, build_motif_file},
+    {".cld", groupings_names, build_groupings_file},
+    {".cre", creature_names, build_creature_file},
+    {".abl", ability_names, build_ability_file},
+    {".rit", ritual_names, build_ritual_file},
+    {".spl", spell_names, build_spell_file},
+    {".iwt", wield_tree_names, build_wield_tree_file},
+    {".itm", item_class_names, build_item_class_file},
+    {".mdl", model_names, build_model_file},
+    {".imd", item_model_names, build_item_model_file},
+    {".mag", magic_art_names, build_magic_art_file},
 };
 
 const auto UNIVERSE_CHECKS = {
     // One check a line.
     check_stock_loads,
+    check_species,
+    check_items,
+    check_ground,
+    check_magic,
 };
 
 struct SourceFile {
@@ -111,6 +132,7 @@ int main(int argc, char** argv) {
         for (SourceFile& s : sources) {
             c.source_file = s.path.filename().string();
             written.push_back(root / "stock" / (s.name + s.kind->extension));
+            c.lists.clear();
             clear_recorded_boxes();
             s.kind->build(c, s.name, s.source);
         }

@@ -75,6 +75,12 @@ int32_t resolve_name(const BuildContext& c, const std::string& kind, const std::
     c.fail("no " + kind + " named \"" + name + "\" in " + (in.empty() ? "(no files listed)" : in));
 }
 
+const std::vector<std::string>& listed_files(const BuildContext& c, const std::string& kind) {
+    auto it = c.lists.find(kind);
+    if (it == c.lists.end() || it->second.empty()) c.fail("the file lists no " + kind + " file to name records from");
+    return it->second;
+}
+
 void register_names(BuildContext& c, const std::string& kind, const std::string& file, std::vector<std::string> names) {
     c.names[kind][file] = std::move(names);
 }

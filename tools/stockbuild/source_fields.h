@@ -40,7 +40,11 @@ using NameTables = std::map<std::string, std::map<std::string, std::vector<std::
 struct BuildContext {
     std::string source_file;        // the source's file name, for messages
     std::vector<std::string> path;  // the field path being read
-    NameTables names;               // filled as files are built, in build order
+    NameTables names;               // every source's record names, gathered before any build
+    // The file being built's own lists of the files it draws on, by kind word ("mat" -> {"stock"}):
+    // a reference by name counts records across these files. The kind module sets them from the
+    // file's trailing lists before it reads the records.
+    std::map<std::string, std::vector<std::string>, std::less<>> lists;
     std::string game_root;          // the folder whose stock/ the build writes
 
     [[noreturn]] void fail(const std::string& message) const;
@@ -244,23 +248,24 @@ Field<R> name_list(std::string name, StringList R::*member) {
             }};
 }
 
-// An index member given by the name of a record of `kind` in the files `files_of(record)` lists
-// (a function, since the files are often one of the record's own lists). -1 may be given as null
-// when `allow_none`.
+// The files the file being built lists for `kind`; fails when it lists none.
+const std::vector<std::string>& listed_files(const BuildContext& c, const std::string& kind);
+
+// An index member given by the name of a record of `kind` among the files the file being built
+// lists for that kind (BuildContext::lists). With `allow_none`, null stands for -1.
 template <class R, class T>
-Field<R> reference(std::string name, T R::*member, std::string kind,
-                   std::function<std::vector<std::string>(const R&)> files_of, bool allow_none = false) {
+Field<R> reference(std::string name, T R::*member, std::string kind, bool allow_none = false) {
     return {std::move(name),
-            [member, kind, files_of, allow_none](BuildContext& c, const Json& v, R& r) {
+            [member, kind, allow_none](BuildContext& c, const Json& v, R& r) {
                 if (v.is_null() && allow_none) {
                     r.*member = static_cast<T>(-1);
                     return;
                 }
-                r.*member = static_cast<T>(resolve_name(c, kind, files_of(r), read_string(c, v)));
+                r.*member = static_cast<T>(resolve_name(c, kind, listed_files(c, kind), read_string(c, v)));
             },
-            [member, kind, files_of, allow_none](const BuildContext& c, const R& r) {
+            [member, kind, allow_none](const BuildContext& c, const R& r) {
                 if (allow_none && static_cast<int64_t>(r.*member) == -1) return Json(nullptr);
-                return Json(name_at(c, kind, files_of(r), static_cast<int64_t>(r.*member)));
+                return Json(name_at(c, kind, listed_files(c, kind), static_cast<int64_t>(r.*member)));
             }};
 }
 

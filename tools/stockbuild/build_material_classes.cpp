@@ -1,0 +1,5 @@
+// Not built yet: no source of this kind exists.
+#include "stock_kinds.h"
+
+std::vector<std::string> material_class_names(BuildContext& c, const Json&) { c.fail("this kind is not built yet"); }
+void build_material_class_file(BuildContext& c, const std::string&, const Json&) { c.fail("this kind is not built yet"); }

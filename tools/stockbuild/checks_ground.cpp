@@ -1,0 +1,4 @@
+// Not written yet.
+#include "stock_kinds.h"
+
+void check_ground(BuildContext&) {}
