@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "editors/editor_file_lists.h"
-#include "file_lists.h"
+#include "def_round_trip.h"
 #include "material_fields.h"
 #include "stock/material_file.h"
 #include "stock_kinds.h"
@@ -34,16 +34,6 @@ const Fields<MaterialListEntry>& entry_fields() {
     return fields;
 }
 
-struct MaterialSource {
-    RecordList<MaterialListEntry> materials;
-};
-
-Json write_entries(const BuildContext& c, const RecordList<MaterialListEntry>& list) {
-    Json a = Json::array();
-    for (const auto& e : list) a.push_back(write_record(c, *e, entry_fields()));
-    return a;
-}
-
 }  // namespace
 
 std::vector<std::string> material_names(BuildContext& c, const Json& source) {
@@ -57,58 +47,26 @@ std::vector<std::string> material_names(BuildContext& c, const Json& source) {
     return names;
 }
 
+namespace {
+void check_material_entry(BuildContext& c, const MaterialListEntry& e) {
+    if (!e.material.name) c.fail("a material needs a name");
+    if (e.material.states.empty()) c.fail("a material needs at least one state");
+    if (e.rarity < 1 || e.rarity > 10000) {
+        PathScope r(c, "rarity");
+        c.fail("rarity runs from 1 to 10000, not " + std::to_string(e.rarity));
+    }
+    check_material_states(c, e.material);
+}
+}  // namespace
+
 void build_material_file(BuildContext& c, const std::string& name, const Json& source) {
     std::vector<StringList> lists;
     read_file_lists(c, source, material_lists(), lists);
-    RecordList<MaterialListEntry> built;
-    {
-        require_object(c, source);
-        for (auto it = source.begin(); it != source.end(); ++it) {
-            if (it.key() == "colour_files" || it.key() == "symbol_files") continue;
-            PathScope p(c, it.key());
-            if (it.key() != "materials") c.fail("no such field");
-            const Json& a = require_array(c, it.value());
-            for (size_t i = 0; i < a.size(); ++i) {
-                PathScope q(c, i);
-                auto e = std::make_unique<MaterialListEntry>();
-                init_material(e->material);
-                read_record(c, a[i], *e, entry_fields());
-                if (!e->material.name) c.fail("a material needs a name");
-                if (e->material.states.empty()) c.fail("a material needs at least one state");
-                if (e->rarity < 1 || e->rarity > 10000) {
-                    PathScope r(c, "rarity");
-                    c.fail("rarity runs from 1 to 10000, not " + std::to_string(e->rarity));
-                }
-                check_material_states(c, e->material);
-                built.push_back(std::move(e));
-            }
-        }
-    }
-    const std::string file = name + ".mat";
-
+    RecordList<MaterialListEntry> built =
+        read_def_records(c, source, "materials", material_lists(), entry_fields(), check_material_entry);
     MaterialEditorFileLists& editor = editor_file_lists.material;
     editor.color_files = lists[0];
     editor.symbol_files = lists[1];
-    clear_material_list();
-    for (const auto& e : built) {
-        auto copy = std::make_unique<MaterialListEntry>();
-        copy_material(copy->material, e->material);
-        copy->rarity = e->rarity;
-        material_list.push_back(std::move(copy));
-    }
-    if (!save_material_file(name)) c.fail("cannot write stock/" + file);
-    const std::vector<uint8_t> first = read_built_file(c, file);
-    clear_material_list();
-
-    ParsedDefFile<MaterialListEntry> reloaded;
-    require_loaded(c, load_def_file(material_file_io(), name, reloaded), "stock/" + file);
-    require_same(c, write_entries(c, built), write_entries(c, reloaded.records), "stock/" + file);
-    std::vector<StringList> reloaded_lists(reloaded.lists.begin(), reloaded.lists.end());
-    require_same(c, write_file_lists(material_lists(), lists), write_file_lists(material_lists(), reloaded_lists),
-                 "stock/" + file + " lists");
-
-    material_list = std::move(reloaded.records);
-    if (!save_material_file(name)) c.fail("cannot write stock/" + file);
-    require_same_bytes(c, first, read_built_file(c, file), file);
-    clear_material_list();
+    round_trip_def_file(c, name, name + ".mat", material_file_io(), material_list, std::move(built), entry_fields(),
+                        material_lists(), lists, save_material_file);
 }
