@@ -8,6 +8,11 @@
 
 namespace {
 
+bool has_list(const BuildContext& c, const char* kind) {
+    auto it = c.lists.find(kind);
+    return it != c.lists.end() && !it->second.empty();
+}
+
 // A number member of a record nested by value (a state's feel, a block's taste), given flat.
 template <class R, class S, class T>
 Field<R> inner(std::string name, S R::*outer, T S::*member) {
@@ -298,7 +303,7 @@ const Fields<ColourPattern>& colour_pattern_fields() {
                 else p.symbol = static_cast<int16_t>(resolve_name(c, "sym", listed_files(c, "sym"), read_string(c, v)));
             },
             [](const BuildContext& c, const ColourPattern& p) {
-                if (p.kind != PATTERN_SYMBOL) return Json(p.symbol);
+                if (p.kind != PATTERN_SYMBOL || !has_list(c, "sym")) return Json(p.symbol);
                 return Json(name_at(c, "sym", listed_files(c, "sym"), p.symbol));
             }),
         number("clarity", &ColourPattern::clarity),
@@ -393,6 +398,8 @@ Field<R> listed_material(int32_t R::*index, uint8_t R::*kind) {
             },
             [index, kind](const BuildContext& c, const R& r) {
                 if (r.*kind != REF_MATERIAL_LIST) return Json(nullptr);
+                // A record left at its default in a file that lists no material file.
+                if (!has_list(c, "mat")) return Json(r.*index);
                 return Json(name_at(c, "mat", listed_files(c, "mat"), r.*index));
             }};
 }
@@ -493,13 +500,13 @@ void check_material_ref(BuildContext& c, const MaterialRef& ref) {
         check_state_of(c, static_cast<int>(ref.embedded->states.size()), ref.state, "the embedded material");
         return;
     }
-    if (ref.kind == REF_MATERIAL_LIST)
+    if (ref.kind == REF_MATERIAL_LIST && has_list(c, "mat"))
         check_state_of(c, material_state_count(c, ref.index), ref.state,
                        "material \"" + name_at(c, "mat", listed_files(c, "mat"), ref.index) + "\"");
 }
 
 void check_material_class_member(BuildContext& c, const MaterialClassMember& member) {
-    if (member.kind != REF_MATERIAL_LIST || member.state == -1) return;
+    if (member.kind != REF_MATERIAL_LIST || member.state == -1 || !has_list(c, "mat")) return;
     check_state_of(c, material_state_count(c, member.index), member.state,
                    "material \"" + name_at(c, "mat", listed_files(c, "mat"), member.index) + "\"");
 }
