@@ -211,8 +211,19 @@ const Fields<StateChangeTemplate>& state_change_template_fields() {
     static const Fields<S> fields = {
         word("type", &S::type, state_change_type_words()),
         bounds("point", &S::point_min, &S::point_max),
-        number("low_state", &S::low_state),
-        number("high_state", &S::high_state),
+        // A temperature change names its low and high states; a damage change keeps its damage
+        // type and onset severity in the same two slots.
+        custom<S>("low_state", [](BuildContext& c, const Json& v, S& s) { read_number(c, v, s.low_state); },
+                  [](const BuildContext&, const S& s) { return s.type == CHANGE_TEMPERATURE ? Json(s.low_state) : Json(nullptr); }),
+        custom<S>("high_state", [](BuildContext& c, const Json& v, S& s) { read_number(c, v, s.high_state); },
+                  [](const BuildContext&, const S& s) { return s.type == CHANGE_TEMPERATURE ? Json(s.high_state) : Json(nullptr); }),
+        custom<S>("damage_type",
+                  [](BuildContext& c, const Json& v, S& s) { s.low_state = static_cast<int16_t>(damage_type_words().value_of(c, v)); },
+                  [](const BuildContext&, const S& s) {
+                      return s.type == CHANGE_TEMPERATURE ? Json(nullptr) : Json(damage_type_words().word_of(s.low_state));
+                  }),
+        custom<S>("onset_severity", [](BuildContext& c, const Json& v, S& s) { read_number(c, v, s.high_state); },
+                  [](const BuildContext&, const S& s) { return s.type == CHANGE_TEMPERATURE ? Json(nullptr) : Json(s.high_state); }),
     };
     return fields;
 }

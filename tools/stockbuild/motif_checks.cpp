@@ -105,6 +105,25 @@ void check_motif(BuildContext& c, const Motif& m) {
     }
     const int16_t set_count = static_cast<int16_t>(m.component_sets.size());
     {
+        // A spec without states makes a material nothing can refer to; a temperature change
+        // between states it lacks is skipped when the species material changes state.
+        PathScope p(c, "material_specs");
+        for (size_t i = 0; i < m.material_specs.size(); ++i) {
+            PathScope q(c, i);
+            const MaterialSpecTemplate& spec = *m.material_specs[i];
+            if (spec.states.empty()) c.fail("a material spec needs at least one state");
+            const int16_t states = static_cast<int16_t>(spec.states.size());
+            for (size_t k = 0; k < spec.changes.size(); ++k) {
+                const StateChangeTemplate& ch = *spec.changes[k];
+                if (ch.type != CHANGE_TEMPERATURE) continue;
+                PathScope r(c, "changes");
+                PathScope t(c, k);
+                if (ch.low_state < 0 || ch.low_state >= states || ch.high_state < 0 || ch.high_state >= states)
+                    c.fail("a temperature change between states the spec does not have");
+            }
+        }
+    }
+    {
         PathScope p(c, "building_blocks");
         for (size_t i = 0; i < m.building_blocks.size(); ++i) {
             PathScope q(c, i);
