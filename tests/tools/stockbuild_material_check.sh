@@ -101,6 +101,8 @@ check_refused bad.mtr.json '{"field_files": [], "material_files": ["fix"], "mate
     'bad.mtr.json: reactions[0].reactors[0].material: no mat named "granite" in fix'
 check_refused bad.mtr.json '{"field_files": [], "material_files": ["fix"], "material_class_files": [], "reactions": [{"name": "r", "reactors": [{"material": "mudstone", "state": 4}]}]}' \
     'reactions[0].reactors[0].state: not a state of material "mudstone"'
+check_refused bad.col.json '{"colors": [{"name": "Mud"}, {"name": "peat"}, {"name": "mud"}]}' \
+    'bad.col.json: colors[2]: the name "mud" is also record 0'"'"'s'
 check_refused bad.sym.json '{"symbols": [{"name": "s", "rows": ["11", "1"]}]}' \
     'bad.sym.json: symbols[0].rows[1]: every row must be as wide as the first'
 check_refused bad.sym.json '{"symbols": [{"name": "s", "rows": ["1x"]}]}' \

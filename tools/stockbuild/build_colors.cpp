@@ -1,6 +1,7 @@
 // Colour templates (.col): {"colors": [{"name": "crimson", "low_red": 90, ...}]}.
 #include <memory>
 
+#include "def_round_trip.h"
 #include "platform/game_files.h"
 #include "platform/host.h"
 #include "stock/color_template.h"
@@ -33,7 +34,7 @@ const Fields<ColorSource>& color_source_fields() {
 }  // namespace
 
 std::vector<std::string> color_names(BuildContext& c, const Json& source) {
-    return names_of_records(c, source, "colors");
+    return unique_record_names(c, source, "colors");
 }
 
 void build_color_file(BuildContext& c, const std::string& name, const Json& source) {

@@ -140,7 +140,7 @@ void check_field(BuildContext& c, const FieldDescriptor& f) {
 }  // namespace
 
 std::vector<std::string> field_names(BuildContext& c, const Json& source) {
-    return names_of_records(c, source, "fields");
+    return unique_record_names(c, source, "fields");
 }
 
 void build_field_file(BuildContext& c, const std::string& name, const Json& source) {

@@ -83,7 +83,7 @@ void check_class(BuildContext& c, const MaterialClass& m) {
 }  // namespace
 
 std::vector<std::string> material_class_names(BuildContext& c, const Json& source) {
-    return names_of_records(c, source, "classes");
+    return unique_record_names(c, source, "classes");
 }
 
 void build_material_class_file(BuildContext& c, const std::string& name, const Json& source) {

@@ -37,7 +37,7 @@ const Fields<MaterialListEntry>& entry_fields() {
 }  // namespace
 
 std::vector<std::string> material_names(BuildContext& c, const Json& source) {
-    std::vector<std::string> names = names_of_records(c, source, "materials");
+    std::vector<std::string> names = unique_record_names(c, source, "materials");
     // The state counts let other files' references be checked against the states they name.
     std::vector<int> counts;
     if (source.contains("materials") && source["materials"].is_array())

@@ -167,7 +167,7 @@ void check_reaction(BuildContext& c, const MaterialReaction& r) {
 }  // namespace
 
 std::vector<std::string> reaction_names(BuildContext& c, const Json& source) {
-    return names_of_records(c, source, "reactions");
+    return unique_record_names(c, source, "reactions");
 }
 
 void build_reaction_file(BuildContext& c, const std::string& name, const Json& source) {

@@ -103,7 +103,7 @@ void check_symbol(BuildContext& c, const SymbolTemplate& s) {
 }  // namespace
 
 std::vector<std::string> symbol_names(BuildContext& c, const Json& source) {
-    return names_of_records(c, source, "symbols");
+    return unique_record_names(c, source, "symbols");
 }
 
 void build_symbol_file(BuildContext& c, const std::string& name, const Json& source) {

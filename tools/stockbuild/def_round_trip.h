@@ -7,8 +7,24 @@
 #include <vector>
 
 #include "file_lists.h"
+#include "platform/game_files.h"
 #include "source_fields.h"
 #include "stock/def_file.h"
+#include "stock_kinds.h"
+
+// The record names of a source's array `key`, refusing a name given twice: a reference by name
+// would silently take the first of the two.
+inline std::vector<std::string> unique_record_names(BuildContext& c, const Json& source, const char* key) {
+    std::vector<std::string> names = names_of_records(c, source, key);
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (names_equal(names[i], names[k])) {
+                PathScope p(c, key);
+                PathScope q(c, i);
+                c.fail("the name \"" + names[i] + "\" is also record " + std::to_string(k) + "'s");
+            }
+    return names;
+}
 
 // A kind's records as the source gives them: an array of records under `key`, beside the file
 // lists (`keys`), which read_file_lists has read.
