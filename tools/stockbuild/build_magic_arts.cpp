@@ -847,6 +847,48 @@ const Fields<ArtSource>& art_source_fields() {
     return fields;
 }
 
+// What the catalogue must resolve for the arts as the source meant them (checks_magic.cpp).
+void expect_references(const BuildContext& c, const MagicArt& art) {
+    const std::string name = *art.name;
+    auto expect = [&](std::string where, const char* kind, int64_t index, std::function<int64_t(const MagicArt&)> of) {
+        const std::string target =
+            std::string(kind) == "cre" ? name_at_list(c, static_cast<int32_t>(index)) : name_at(c, kind, listed_files(c, kind), index);
+        expect_art_reference({name, std::move(where), kind, target, std::move(of)});
+    };
+    for (size_t i = 0; i < art.effects.size(); ++i) {
+        const ArtEffect& e = *art.effects[i];
+        const std::string at = "effects[" + std::to_string(i) + "]";
+        if (e.type == STEP_TRANSFORM)
+            expect(at + ".material", "mat", e.data.material_spec, [i](const MagicArt& a) { return a.effects[i]->data.material_spec; });
+        if (e.type == STEP_SUMMON_CREATURE && !(e.data.value_flags & EFFECT_RANDOMIZE))
+            expect(at + ".creature", "cre", e.data.creature_index, [i](const MagicArt& a) { return a.effects[i]->data.creature_index; });
+    }
+    for (size_t i = 0; i < art.spells.size(); ++i)
+        expect("spells[" + std::to_string(i) + "].template", "spl", art.spells[i]->template_index,
+               [i](const MagicArt& a) { return a.spells[i]->template_index; });
+    for (size_t i = 0; i < art.power_sources.size(); ++i)
+        if (art.power_sources[i]->type == POWER_RITUAL)
+            expect("power_sources[" + std::to_string(i) + "].amount", "rit", art.power_sources[i]->amount,
+                   [i](const MagicArt& a) { return a.power_sources[i]->amount; });
+    auto abilities = [&](const std::string& at, const RecordList<AttributeRequirement>& list,
+                         std::function<const RecordList<AttributeRequirement>&(const MagicArt&)> of) {
+        for (size_t k = 0; k < list.size(); ++k)
+            if (list[k]->type == REQUIRE_GENERAL_ABILITY)
+                expect(at + "attribute_requirements[" + std::to_string(k) + "].index", "abl", list[k]->index,
+                       [of, k](const MagicArt& a) { return of(a)[k]->index; });
+    };
+    abilities("", art.attribute_requirements, [](const MagicArt& a) -> const auto& { return a.attribute_requirements; });
+    for (size_t i = 0; i < art.power_sources.size(); ++i)
+        abilities("power_sources[" + std::to_string(i) + "].", art.power_sources[i]->attribute_requirements,
+                  [i](const MagicArt& a) -> const auto& { return a.power_sources[i]->attribute_requirements; });
+    for (size_t i = 0; i < art.effect_skills.size(); ++i)
+        abilities("effect_skills[" + std::to_string(i) + "].", art.effect_skills[i]->attribute_requirements,
+                  [i](const MagicArt& a) -> const auto& { return a.effect_skills[i]->attribute_requirements; });
+    for (size_t i = 0; i < art.spell_skills.size(); ++i)
+        abilities("spell_skills[" + std::to_string(i) + "].", art.spell_skills[i]->attribute_requirements,
+                  [i](const MagicArt& a) -> const auto& { return a.spell_skills[i]->attribute_requirements; });
+}
+
 }  // namespace
 
 std::vector<std::string> magic_art_names(BuildContext& c, const Json& source) {
@@ -865,6 +907,8 @@ void build_magic_art_file(BuildContext& c, const std::string& name, const Json& 
                           &e.groupings_files, &e.creature_files,  &e.item_class_files, &e.wield_tree_files,
                           &e.ability_files,  &e.martial_art_files, &e.spell_files,    &e.ritual_files};
     for (size_t i = 0; i < lists.size(); ++i) *into[i] = lists[i];
+
+    for (const auto& art : built.magic_arts) expect_references(c, *art);
 
     clear_magic_art_list();
     magic_art_list = std::move(built.magic_arts);

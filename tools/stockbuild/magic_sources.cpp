@@ -127,6 +127,16 @@ size_t ritual_entry_count(const BuildContext& c, int32_t index) {
     c.fail("no ritual " + std::to_string(index) + " among the listed ritual files");
 }
 
+namespace {
+std::vector<ExpectedArtReference>& art_references() {
+    static std::vector<ExpectedArtReference> references;
+    return references;
+}
+}  // namespace
+
+void expect_art_reference(ExpectedArtReference reference) { art_references().push_back(std::move(reference)); }
+const std::vector<ExpectedArtReference>& expected_art_references() { return art_references(); }
+
 // ---- Requirements ---------------------------------------------------------------------------
 
 const Fields<SkillRequirement>& skill_requirement_fields() {

@@ -114,6 +114,22 @@ int32_t step_of_template(const BuildContext& c, const GatheredTemplate& t, const
 void register_ritual_entry_counts(const std::string& file, std::vector<size_t> counts);
 size_t ritual_entry_count(const BuildContext& c, int32_t index);
 
+// ---- References the catalogue resolves, checked after it loaded -------------------------------
+
+// A reference of an art by index into a global table that its file's lists count: the name it
+// had in the source, and how to read the index from the art the catalogue loaded. A kind of
+// "mat", "abl", "spl" or "rit" names a record of that table, "cre" a creature file of the
+// universe's creature list.
+struct ExpectedArtReference {
+    std::string art;    // the art's name
+    std::string where;  // "effects[3].material"
+    std::string kind;
+    std::string name;
+    std::function<int64_t(const MagicArt&)> index;
+};
+void expect_art_reference(ExpectedArtReference reference);
+const std::vector<ExpectedArtReference>& expected_art_references();
+
 // ---- Requirements and appearances -----------------------------------------------------------
 
 const Fields<SkillRequirement>& skill_requirement_fields();
