@@ -446,6 +446,18 @@ void check_effect(BuildContext& c, const ArtEffect& e) {
     if ((bit(e.type) & RANGE_TYPES) && !stores_range(e) && (d.range_min != 0 || d.range_max != 0))
         c.fail("a range is stored only with the randomize flag");
     if (stores_range(e)) require_ordered(c, "range_min", d.range_min, d.range_max);
+    // Values stored only under a flag are lost without it.
+    if (e.type == STEP_DAMAGE && !severity_range_stored(e) && (d.severity_min != 0 || d.severity_max != 0))
+        c.fail("a severity range is stored only with Random Severity");
+    if (e.type == STEP_MOVE_CURSOR && !max_value_stored(e) && d.max_value != art_effect_type_defaults(e.type).max_value)
+        c.fail("max_value is stored only with Randomize Value");
+    const ArtEffectData target_defaults = art_effect_type_defaults(STEP_TARGET);
+    if (e.type == STEP_TARGET && !(d.target_flags & TARGET_RANDOMIZE_MIN) &&
+        (d.target_min_range[0] != target_defaults.target_min_range[0] || d.target_min_range[1] != target_defaults.target_min_range[1]))
+        c.fail("target_min_range is stored only with Randomize Min Target Num");
+    if (e.type == STEP_TARGET && !(d.target_flags & TARGET_RANDOMIZE_MAX) &&
+        (d.target_max_range[0] != target_defaults.target_max_range[0] || d.target_max_range[1] != target_defaults.target_max_range[1]))
+        c.fail("target_max_range is stored only with Randomize Max Target Num");
     switch (e.type) {
         case STEP_TARGET:
             require_between(c, "target_count_min", d.target_count_min, 1, 100);
