@@ -146,6 +146,7 @@ void read_source(BuildContext& c, const Json& source, CreatureSource& out) {
             PathScope q(c, "castes");
             PathScope r(c, i);
             const Caste* caste = s.castes->castes[i].get();
+            PathScope b(c, "body");
             if (caste && caste->body) check_body_definition(c, *caste->body);
         }
 }

@@ -648,7 +648,8 @@ Field<Caste> mental_block_field(std::string name) {
 
 void check_body_definition(BuildContext& c, const BodyDefinition& body) {
     // Saving keeps the blood as a fraction of the size, at most all of it, and at least 1.
+    PathScope p(c, "blood_amount");
     if (body.blood_amount < 1 || body.blood_amount > body.size)
-        c.fail("blood_amount " + std::to_string(body.blood_amount) + " is not between 1 and the body's size " +
+        c.fail(std::to_string(body.blood_amount) + " is not between 1 and the body's size " +
                std::to_string(body.size));
 }
