@@ -11,6 +11,7 @@
 #include "defs/motif.h"
 #include "material_fields.h"
 #include "motif_checks.h"
+#include "platform/game_files.h"
 #include "stock_kinds.h"
 
 namespace {
@@ -89,11 +90,19 @@ void standard_sets(const Motif& m, int16_t set, std::vector<int16_t>& out, std::
     for (const auto& option : s.members) standard_sets(m, option->building_block, out, seen);
 }
 
-bool member_modelled(const Motif& m, const ComponentChoice& member) {
-    if (member.model_file && !member.model_file->empty()) return true;
-    if (member.building_block < 0 || member.building_block >= static_cast<int16_t>(m.building_blocks.size())) return false;
-    const auto& block = m.building_blocks[static_cast<size_t>(member.building_block)];
-    return block->model_file && !block->model_file->empty();
+// A part takes its model from its member (an adjunct template's from its component).
+bool member_modelled(const ComponentChoice& member) { return member.model_file && !member.model_file->empty(); }
+
+// A part model named by a member or template must be one of the stock part models, when the
+// build gathered them ("mdl": one model per file, named by the file).
+void check_model_name(BuildContext& c, const OwnedText& model) {
+    if (!model || model->empty()) return;
+    auto it = c.names.find("mdl");
+    if (it == c.names.end()) return;
+    for (const auto& [file, names] : it->second)
+        if (names_equal(file, *model)) return;
+    PathScope p(c, "model_file");
+    c.fail("no part model named \"" + *model + "\" is built");
 }
 
 }  // namespace
@@ -136,6 +145,7 @@ void check_motif(BuildContext& c, const Motif& m) {
             PathScope q(c, i);
             PathScope r(c, "component");
             check_template(c, m, m.adjunct_templates[i]->component);
+            check_model_name(c, m.adjunct_templates[i]->component.model_file);
         }
     }
     {
@@ -182,8 +192,9 @@ void check_motif(BuildContext& c, const Motif& m) {
                                          kind == SHAPE_WING;
                 if (needs_rigid && !member.adjunct_part && !member.held_rigid)
                     c.fail("\"" + n + "\": heads, necks, tails and wings must be held rigid");
-                if (member_modelled(m, member) && member.parent_member >= 0 &&
-                    !member_modelled(m, *s.members[static_cast<size_t>(member.parent_member)]))
+                check_model_name(c, member.model_file);
+                if (member_modelled(member) && member.parent_member >= 0 &&
+                    !member_modelled(*s.members[static_cast<size_t>(member.parent_member)]))
                     c.fail("\"" + n + "\" has a part model but its parent member has none");
             }
         }
@@ -227,6 +238,27 @@ void check_motif_forms(BuildContext& c, const Motif& m, const std::vector<std::v
             if (!mapped_sections.count(node.type))
                 c.fail("node " + std::to_string(n) + " is a " + body_section_words().word_of(node.type) +
                        " node, and section_component_sets names no set for it");
+            if (n > 0 && node.parent >= 0 && static_cast<size_t>(node.parent) < nodes.size()) {
+                // The first members of a node hang on the parent node's parts of its place.
+                const FormNode& parent = nodes[static_cast<size_t>(node.parent)];
+                std::vector<int16_t> own_sets, parent_sets;
+                std::set<int16_t> seen_own, seen_parent;
+                standard_sets(m, m.section_component_sets[static_cast<size_t>(node.type)], own_sets, seen_own);
+                standard_sets(m, m.section_component_sets[static_cast<size_t>(parent.type)], parent_sets, seen_parent);
+                for (int16_t os : own_sets)
+                    for (const auto& member : m.component_sets[static_cast<size_t>(os)]->members) {
+                        if (member->parent_member >= 0 || member->adjunct_part || !member_modelled(*member)) continue;
+                        for (int16_t ps : parent_sets)
+                            for (const auto& pm : m.component_sets[static_cast<size_t>(ps)]->members) {
+                                if (pm->adjunct_part || member_modelled(*pm)) continue;
+                                for (int16_t code : member_place_codes(*pm))
+                                    if (code == node.connection_type || code == FORM_PLACE_ALL)
+                                        c.fail("\"" + (member->name ? *member->name : std::string()) +
+                                               "\" has a part model but the part it hangs on, \"" +
+                                               (pm->name ? *pm->name : std::string()) + "\", has none");
+                            }
+                    }
+            }
             std::set<int16_t> child_places;
             for (const FormNode& child : nodes)
                 if (child.parent == static_cast<int16_t>(n)) child_places.insert(child.connection_type);
