@@ -243,9 +243,9 @@ const SpeciesLook LOOKS[] = {
     {"Giant Ant", 4, 40000, 120000, 0, 6, 0, "chitin", "hair"},
     {"Dragon", 2, 1000000, 10000000, 0, 4, 2, "scale", "hair"},
     {"Titan", 2, 10000000, 60000000, 2, 2, 0, "skin", ""},
-    {"Face Horror", 1, 30000, 150000, -1, -1, -1, "", ""},
+    {"Face Horror", 1, 30000, 150000, 0, 0, 0, "", "hair"},
     {"Fleshball", 1, 20000, 50000, 0, 0, 0, "flesh", "hair"},
-    {"Shadow Demon", 1, 30000, 120000, -1, -1, -1, "", ""},
+    {"Shadow Demon", 1, 30000, 120000, 4, 2, 0, "shadow", "hair"},
 };
 
 TEST_F(StockSpeciesTest, EverySpeciesLooksLikeWhatItIs) {
