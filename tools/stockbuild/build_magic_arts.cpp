@@ -23,6 +23,7 @@
 #include "magic_sources.h"
 #include "material_fields.h"
 #include "platform/game_files.h"
+#include "platform/picture_names.h"
 #include "stock/spell_file.h"
 #include "stock_kinds.h"
 
@@ -580,6 +581,9 @@ int32_t bound_effect_type(BuildContext& c, const char* list, int32_t index) {
 
 void check_spell(BuildContext& c, const ArtSpell& s) {
     if (!s.name || s.name->empty()) c.fail("a spell needs a name");
+    if (s.icon_index < 0 || s.icon_index >= SPELL_ICON_COUNT)
+        c.fail("icon_index " + std::to_string(s.icon_index) + " is not one of the " + std::to_string(SPELL_ICON_COUNT) +
+               " spell icons");
     if (!current_template) c.fail("a spell needs a template");
     const GatheredTemplate& t = *current_template;
     for (size_t i = 0; i < t.steps.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "magic/spell_template.h"
 #include "magic_sources.h"
 #include "platform/game_files.h"
+#include "platform/picture_names.h"
 #include "stock/spell_file.h"
 #include "stock_kinds.h"
 
@@ -375,7 +376,9 @@ const Fields<SpellTemplate>& template_fields() {
 void check_template(BuildContext& c, const SpellTemplate& t) {
     if (!t.name || t.name->empty()) c.fail("a spell template needs a name");
     if (t.steps.empty()) c.fail("a spell template needs steps");
-    if (t.icon_index < 0) c.fail("icon_index is negative");
+    if (t.icon_index < 0 || t.icon_index >= SPELL_ICON_COUNT)
+        c.fail("icon_index " + std::to_string(t.icon_index) + " is not one of the " + std::to_string(SPELL_ICON_COUNT) +
+               " spell icons");
     for (size_t i = 0; i < t.steps.size(); ++i)
         for (size_t k = 0; k < i; ++k)
             if (t.steps[i]->name && t.steps[k]->name && names_equal(*t.steps[i]->name, *t.steps[k]->name))
