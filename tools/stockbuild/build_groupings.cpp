@@ -172,7 +172,6 @@ Json write_modifier(const BuildContext& c, const CladeModifier& m) {
     else if (auto* p = std::get_if<CladePartPosture>(&m.payload)) payload = write_record(c, *p, posture_fields());
     else if (auto* p = std::get_if<CladeGroupProbability>(&m.payload))
         payload = write_record(c, *p, group_probability_fields());
-    else if (!std::holds_alternative<std::monostate>(m.payload)) payload["payload"] = "not written by the stock sources";
     for (auto it = payload.begin(); it != payload.end(); ++it) out[it.key()] = it.value();
     return out;
 }
