@@ -2,7 +2,8 @@
 // state at the cell's temperature is solid: a temperature at which none is leaves the cell with
 // no ground, and a material a body is made of that can be drawn puts flesh or bone in the soil.
 // Cells take the base value of the world's temperature field, held between its minimum and
-// maximum (and the fixed fallback when a world has no temperature layer).
+// maximum. (The fallback for a world without a temperature layer never applies: every world
+// gets the built-in layer.)
 #include <string>
 #include <vector>
 
@@ -14,15 +15,11 @@
 
 namespace {
 
-// The temperature the ground is chosen for when a world has no temperature layer.
-constexpr int32_t NO_TEMPERATURE_LAYER = 373;
-
 std::vector<int32_t> cell_temperatures() {
     init_builtin_fields();
     const FieldDescriptor& t = builtin_fields[BUILTIN_TEMPERATURE];
     std::vector<int32_t> out;
     for (int32_t v = t.minimum; v <= t.maximum; ++v) out.push_back(v);
-    out.push_back(NO_TEMPERATURE_LAYER);
     return out;
 }
 
