@@ -85,7 +85,7 @@ std::vector<std::string> ritual_names(BuildContext& c, const Json& source) {
     if (source.contains("rituals"))
         for (const Json& r : source["rituals"])
             counts.push_back(r.contains("entries") && r["entries"].is_array() ? r["entries"].size() : 0);
-    register_ritual_entry_counts(c.source_file.substr(0, c.source_file.find('.')), std::move(counts));
+    register_ritual_entry_counts(source_file_name(c, ".rit"), std::move(counts));
     return names;
 }
 

@@ -446,7 +446,7 @@ std::vector<std::string> spell_names(BuildContext& c, const Json& source) {
         }
         gathered.push_back(std::move(t));
     }
-    register_spell_templates(c.source_file.substr(0, c.source_file.find('.')), std::move(gathered));
+    register_spell_templates(source_file_name(c, ".spl"), std::move(gathered));
     return names;
 }
 

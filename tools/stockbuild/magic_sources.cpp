@@ -48,6 +48,14 @@ Json without_trailing_lists(const Json& source, const TrailingLists& order) {
     return out;
 }
 
+std::string source_file_name(const BuildContext& c, const std::string& extension) {
+    const std::string suffix = extension + ".json";
+    const std::string& f = c.source_file;
+    if (f.size() > suffix.size() && f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return f.substr(0, f.size() - suffix.size());
+    return f;
+}
+
 Json with_key_first(const Json& object, const char* key) {
     if (!object.is_object() || !object.contains(key)) return object;
     Json out = Json::object();

@@ -60,6 +60,9 @@ void round_trip_list_file(BuildContext& c, const std::string& file, RecordList<T
     list.clear();
 }
 
+// The file name of the source being gathered: "stock" for "stock.spl.json" and extension ".spl".
+std::string source_file_name(const BuildContext& c, const std::string& extension);
+
 // The object with `key` first, so that a record's type is read before the fields that depend on it.
 Json with_key_first(const Json& object, const char* key);
 
