@@ -6,7 +6,7 @@
 //   "symbol_files", "material_class_files": each defaults to ["stock"];
 //   every other key is a motif field, starting from the motif editor's New Motif (so omitted
 //   attributes, chances and size ranges are the editor's; its 34 default building blocks, one
-//   per shape kind, come first and are named by their shape words).
+//   per shape kind, come first, named as the editor heads them: "Default Sac", "Default Wing").
 // Names the motif's own parts refer to: "building_blocks" (custom blocks after the defaults,
 // each with a "name"), "material_specs", "growth_definitions", "component_sets" and
 // "adjunct_templates" are named by their "name" keys, and references among them use those
@@ -646,9 +646,10 @@ std::vector<std::string> own_names(BuildContext& c, const Json& source, const ch
         PathScope r(c, "name");
         names.push_back(read_string(c, a[i]["name"]));
     }
-    std::set<std::string> seen;
-    for (const std::string& n : names)
-        if (!seen.insert(n).second) c.fail("two records named \"" + n + "\"");
+    // Names compare without regard to case, as references resolve them.
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (names_equal(names[i], names[k])) c.fail("two records named \"" + names[i] + "\"");
     return names;
 }
 
@@ -688,8 +689,16 @@ void build_motif_file(BuildContext& c, const std::string& name, const Json& sour
     }
     register_names(c, BLOCK_KIND, name, [&] {
         std::vector<std::string> n;
-        for (const char* w : SHAPE_KIND_NAMES) n.push_back(w);
-        for (std::string& x : own_names(c, source, "building_blocks")) n.push_back(std::move(x));
+        // As the motif editor heads them; a custom block may not take a default block's name.
+        for (const char* w : SHAPE_KIND_NAMES) n.push_back(std::string("Default ") + w);
+        for (std::string& x : own_names(c, source, "building_blocks")) {
+            for (size_t i = 0; i < SHAPE_KIND_COUNT; ++i)
+                if (names_equal(n[i], x)) {
+                    PathScope p(c, "building_blocks");
+                    c.fail("\"" + x + "\" is the name of a default block");
+                }
+            n.push_back(std::move(x));
+        }
         return n;
     }());
     register_names(c, SPEC_KIND, name, own_names(c, source, "material_specs"));

@@ -146,6 +146,7 @@ void check_motif(BuildContext& c, const Motif& m) {
             PathScope r(c, "component");
             check_template(c, m, m.adjunct_templates[i]->component);
             check_model_name(c, m.adjunct_templates[i]->component.model_file);
+            if (m.adjunct_templates[i]->component.tissue_layers.empty()) c.fail("the adjunct template has no tissue layers");
         }
     }
     {
@@ -185,6 +186,9 @@ void check_motif(BuildContext& c, const Motif& m) {
                     c.fail("building block " + std::to_string(member.building_block) + " is not one of the motif's " +
                            std::to_string(m.building_blocks.size()));
                 if (member.parent_member >= static_cast<int16_t>(k)) c.fail("the parent member must be an earlier member");
+                // A part without tissue has nothing to hit, hold or heal (the default blocks have none).
+                if (m.building_blocks[static_cast<size_t>(member.building_block)]->tissue_layers.empty())
+                    c.fail("building block " + std::to_string(member.building_block) + " has no tissue layers");
                 const std::string n = lower(member.name ? *member.name : "");
                 const int16_t kind = m.building_blocks[static_cast<size_t>(member.building_block)]->shape_kind;
                 const bool needs_rigid = n.find("neck") != std::string::npos || n.find("tail") != std::string::npos ||
