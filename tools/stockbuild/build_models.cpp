@@ -1,10 +1,13 @@
-// Part models (.mdl), one model per file: {"shape": {...}, "scale": 0.01, "texture_name": null}.
-// The shape is a tube or a box (mesh_shapes.h) in body axes, x right, y front, z up, given
-// top down. A part hangs from its joint: its upper end, at z = 1 / scale model units (100 at
-// the usual scale of 0.01), is where it meets its parent, and the middle quad of that end's
-// cap holds the four glue-in vertices; its lower end is the free end (the crown of a head, the
-// tip of a tail). Across, a model spans about -100 to 100 units: the game scales it to the
-// part's volume and, for long shapes, its elongation.
+// Part models (.mdl), one model per file: {"shape": {...}, "lie": "down", "scale": 0.01,
+// "texture_name": null}. The shape is a tube or a box (mesh_shapes.h) in body axes, x right,
+// y front, z up, given top down as if hanging from its joint: its upper end, at z = 1 / scale
+// model units (100 at the usual scale of 0.01, where the game puts the joint above the part's
+// origin), is where it meets its parent, and the middle quad of that end's cap holds the four
+// glue-in vertices; its lower end is the free end (the crown of a head, the tip of a tail).
+// "lie" says which way the part goes from its joint in the rest pose (down, up, back or front;
+// default down): a head stands up from its neck, a tail lies back from the rump. Across, a
+// model spans about -100 to 100 units: the game scales it to the part's volume and, for long
+// shapes, its elongation.
 //
 // Every model gets an add-point for each of the 54 connection locations, on the quad of its
 // surface that lies most in that location's direction (the eight "Front, ..." ring cells all
@@ -97,9 +100,11 @@ void read_model_source(BuildContext& c, const Json& source, ModelRecord& m) {
     require_object(c, source);
     if (!source.contains("shape")) c.fail("no \"shape\"");
     ShapeMesh mesh;
+    std::string lie = "down";
     for (auto it = source.begin(); it != source.end(); ++it) {
         PathScope p(c, it.key());
         if (it.key() == "shape") mesh = read_shape(c, it.value());
+        else if (it.key() == "lie") lie = read_string(c, it.value());
         else if (it.key() == "scale") m.scale = static_cast<float>(read_double(c, it.value()));
         else if (it.key() == "texture_name") m.texture_name = it.value().is_null() ? OwnedText() : read_string(c, it.value());
         else c.fail("no such field");
@@ -110,6 +115,10 @@ void read_model_source(BuildContext& c, const Json& source, ModelRecord& m) {
     }
     PathScope p(c, "shape");
     if (mesh.top_cap < 0) c.fail("a part model needs a closed upper end to be glued on by");
+    {
+        PathScope q(c, "lie");
+        lay_part(c, mesh, lie);
+    }
     fill_model_mesh(mesh, m);
     for (int k = 0; k < 4; ++k) m.glue_vertices[k] = mesh.quads[mesh.top_cap].corners[k];
     set_glue_texture_coords(m);

@@ -190,6 +190,21 @@ ShapeMesh read_shape(BuildContext& c, const Json& shape) {
     c.fail("unknown shape \"" + kind + "\" (\"tube\" or \"box\")");
 }
 
+void lay_part(BuildContext& c, ShapeMesh& mesh, const std::string& lie) {
+    if (lie == "down") return;
+    if (lie != "up" && lie != "back" && lie != "front") c.fail("unknown lie \"" + lie + "\" (down, up, back or front)");
+    if (mesh.top_cap < 0) c.fail("a part needs a closed upper end to lie from");
+    const double joint = mesh.quads[mesh.top_cap].centre[2];
+    auto lay = [&](std::array<double, 3>& p) {
+        const double along = joint - p[2];  // distance from the joint down the hanging part
+        if (lie == "up") p = {p[0], p[1], joint + along};
+        else if (lie == "back") p = {p[0], -along, joint + p[1]};
+        else p = {p[0], along, joint + p[1]};
+    };
+    for (auto& v : mesh.vertices) lay(v);
+    for (MeshQuad& q : mesh.quads) lay(q.centre);
+}
+
 void mesh_bounds(const ShapeMesh& mesh, std::array<double, 3>& low, std::array<double, 3>& high) {
     low.fill(std::numeric_limits<double>::max());
     high.fill(std::numeric_limits<double>::lowest());

@@ -37,6 +37,13 @@ struct ShapeMesh {
 // "y": [-100, 100], "z": [0, 200], "cuts": 2} into a mesh. Fails on a malformed shape.
 ShapeMesh read_shape(BuildContext& c, const Json& shape);
 
+// How a part lies from its joint: the shape is given hanging down from its upper end (the joint
+// end, at the height of its top), and "down" keeps it so; "up" stands it up from the joint,
+// "back" and "front" lay it out horizontally, the rings' front offsets turning into heights.
+// The right side stays the right side and the front the front (a part standing up keeps its
+// face forward), so the turn is a mirror where a rotation would flip the face.
+void lay_part(BuildContext& c, ShapeMesh& mesh, const std::string& lie);
+
 // The lowest and highest vertex coordinate along each body axis.
 void mesh_bounds(const ShapeMesh& mesh, std::array<double, 3>& low, std::array<double, 3>& high);
 
