@@ -171,6 +171,9 @@ ShapeMesh read_box(BuildContext& c, const Json& shape) {
                 add_quad(m, {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, u0, v0, u1, v1);
             }
     }
+    // The ends a part is glued by: the quads in the middle of the top and the bottom face.
+    m.top_cap = quad_toward(m, {0, 0, 1});
+    m.bottom_cap = quad_toward(m, {0, 0, -1});
     return m;
 }
 
