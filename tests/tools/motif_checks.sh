@@ -59,6 +59,8 @@ cases=(
     'test.mtf.json|[{"set": "head", "probability": 100}]|[{"set": "head choice", "probability": 100}]|component_sets[2].options[0]: a group set picks itself'
     'test.mtf.json|"stance_part": 1}|"stance_part": 1, "model_file": "leg"}|allowed_forms[0]: "Leg" has a part model but the part it hangs on, "Rump", has none'
     'test.mtf.json|"parent_member": 0, "size": [500|"parent_member": 1, "size": [500|component_sets[0].members[1]: the parent member must be an earlier member'
+    'test.mtf.json|"size": [300, 400], "size_divisor": 1.0, |"size": [300, 400], |component_sets[3].members[0].size_divisor: the divisor 0.000000 must be at least 1'
+    'test.mtf.json|"size": [1, 2], "divisor": 1.0}|"size": [2, 1], "divisor": 1.0}|growth_definitions[0].size: the size range 2 to 1 must run upwards from 1'
     'test.frm.json|{"type": "leg", "parent": 0|{"type": "leg", "parent": 2|test.frm.json: forms[0].nodes[2].parent: parent 2 is not an earlier node of the form'
     'test.frm.json|{"type": "body", "number": 1}|{"type": "body", "parent": 0, "number": 1}|forms[0].nodes[0].parent: the first node is the root: its parent must be -1'
 )

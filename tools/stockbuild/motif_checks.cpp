@@ -105,6 +105,20 @@ void check_model_name(BuildContext& c, const OwnedText& model) {
     c.fail("no part model named \"" + *model + "\" is built");
 }
 
+// Generation draws a size in [low, high] and divides it by the divisor: a divisor below 1 (the
+// records' default is 0) makes sizes without end.
+template <class T>
+void check_size(BuildContext& c, T low, T high, double divisor, const char* size_key, const char* divisor_key) {
+    if (low < 1 || high < low) {
+        PathScope p(c, size_key);
+        c.fail("the size range " + std::to_string(low) + " to " + std::to_string(high) + " must run upwards from 1");
+    }
+    if (!(divisor >= 1)) {
+        PathScope p(c, divisor_key);
+        c.fail("the divisor " + std::to_string(divisor) + " must be at least 1");
+    }
+}
+
 }  // namespace
 
 void check_motif(BuildContext& c, const Motif& m) {
@@ -147,6 +161,8 @@ void check_motif(BuildContext& c, const Motif& m) {
             check_template(c, m, m.adjunct_templates[i]->component);
             check_model_name(c, m.adjunct_templates[i]->component.model_file);
             if (m.adjunct_templates[i]->component.tissue_layers.empty()) c.fail("the adjunct template has no tissue layers");
+            check_size(c, m.adjunct_templates[i]->component.size.low, m.adjunct_templates[i]->component.size.high,
+                       m.adjunct_templates[i]->component.divisor, "size", "divisor");
         }
     }
     {
@@ -154,6 +170,8 @@ void check_motif(BuildContext& c, const Motif& m) {
         for (size_t i = 0; i < m.growth_definitions.size(); ++i) {
             PathScope q(c, i);
             check_choice(c, m, m.growth_definitions[i]->material, "material");
+            check_size(c, m.growth_definitions[i]->size.low, m.growth_definitions[i]->size.high,
+                       m.growth_definitions[i]->divisor, "size", "divisor");
             if (m.growth_definitions[i]->scar_material) check_choice(c, m, *m.growth_definitions[i]->scar_material, "scar_material");
         }
     }
@@ -175,8 +193,6 @@ void check_motif(BuildContext& c, const Motif& m) {
                 PathScope t(c, k);
                 const ComponentChoice& member = *s.members[k];
                 if (s.kind == COMPONENT_SET_GROUP) {
-                    std::vector<int16_t> reached;
-                    std::set<int16_t> seen = {static_cast<int16_t>(i)};
                     if (member.building_block < 0 || member.building_block >= set_count)
                         c.fail("set " + std::to_string(member.building_block) + " is not one of the motif's sets");
                     if (member.building_block == static_cast<int16_t>(i)) c.fail("a group set picks itself");
@@ -186,6 +202,11 @@ void check_motif(BuildContext& c, const Motif& m) {
                     c.fail("building block " + std::to_string(member.building_block) + " is not one of the motif's " +
                            std::to_string(m.building_blocks.size()));
                 if (member.parent_member >= static_cast<int16_t>(k)) c.fail("the parent member must be an earlier member");
+                check_size(c, member.size_min, member.size_max, member.size_divisor, "size", "size_divisor");
+                if (member.number_max < member.number_min || member.number_min < 0) {
+                    PathScope q(c, "number");
+                    c.fail("the number range must run upwards from 0");
+                }
                 // A part without tissue has nothing to hit, hold or heal (the default blocks have none).
                 if (m.building_blocks[static_cast<size_t>(member.building_block)]->tissue_layers.empty())
                     c.fail("building block " + std::to_string(member.building_block) + " has no tissue layers");
@@ -211,7 +232,6 @@ void check_motif(BuildContext& c, const Motif& m) {
     }
     // Group sets must end in standard sets: generation follows them without a limit.
     for (int16_t i = 0; i < set_count; ++i) {
-        std::vector<int16_t> stack = {i};
         std::set<int16_t> on_path;
         std::function<void(int16_t)> walk = [&](int16_t s) {
             if (s < 0 || s >= set_count) return;
