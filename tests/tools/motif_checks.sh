@@ -61,6 +61,8 @@ cases=(
     'test.mtf.json|"parent_member": 0, "size": [500|"parent_member": 1, "size": [500|component_sets[0].members[1]: the parent member must be an earlier member'
     'test.mtf.json|"size": [300, 400], "size_divisor": 1.0, |"size": [300, 400], |component_sets[3].members[0].size_divisor: the divisor 0.000000 must be at least 1'
     'test.mtf.json|"size": [1, 2], "divisor": 1.0}|"size": [2, 1], "divisor": 1.0}|growth_definitions[0].size: the size range 2 to 1 must run upwards from 1'
+    'test.mtf.json|"connections": [0]|"connections": [2]|tracts[0].nodes[1]: connection 2 is not another node of the tract'
+    'test.mtf.json|"size": [10, 20], "divisor": 1.0, |"size": [10, 20], |adjunct_templates[0].component.divisor: the divisor 0.000000 must be at least 1'
     'test.frm.json|{"type": "leg", "parent": 0|{"type": "leg", "parent": 2|test.frm.json: forms[0].nodes[2].parent: parent 2 is not an earlier node of the form'
     'test.frm.json|{"type": "body", "number": 1}|{"type": "body", "parent": 0, "number": 1}|forms[0].nodes[0].parent: the first node is the root: its parent must be -1'
 )

@@ -175,6 +175,21 @@ void check_motif(BuildContext& c, const Motif& m) {
             if (m.growth_definitions[i]->scar_material) check_choice(c, m, *m.growth_definitions[i]->scar_material, "scar_material");
         }
     }
+    {
+        // Tract nodes connect to nodes of their own tract.
+        PathScope p(c, "tracts");
+        for (size_t i = 0; i < m.tracts.size(); ++i) {
+            PathScope q(c, i);
+            const auto& nodes = m.tracts[i]->nodes;
+            for (size_t k = 0; k < nodes.size(); ++k)
+                for (int16_t to : nodes[k]->connections)
+                    if (to < 0 || to >= static_cast<int16_t>(nodes.size()) || to == static_cast<int16_t>(k)) {
+                        PathScope r(c, "nodes");
+                        PathScope t(c, k);
+                        c.fail("connection " + std::to_string(to) + " is not another node of the tract");
+                    }
+        }
+    }
     check_choice(c, m, m.circulatory_material, "circulatory_material");
     if (m.circulation != CIRCULATION_NONE && m.circulatory_material.kind != MATERIAL_CHOICE_FIXED) {
         const MaterialSpecTemplate& spec = *m.material_specs[static_cast<size_t>(m.circulatory_material.spec)];
