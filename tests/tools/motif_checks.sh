@@ -44,7 +44,8 @@ grep -q 'name: "Walker"' "$tmp/dump" || fail "the built motif does not hold the 
 
 # source file | text | replacement | what the message must hold
 cases=(
-    'test.mtf.json|"held_rigid": 1, ||test.mtf.json: component_sets[1].members[0]: "head": heads, necks, tails and wings must be held rigid'
+    'test.mtf.json|"held_rigid": 1, ||test.mtf.json: allowed_forms[0]: "Crown" of set 1 builds a head node: heads and necks must be held rigid'
+    'test.mtf.json|{"name": "Rump", |{"name": "Tail", |test.mtf.json: component_sets[0].members[1]: "tail": heads, necks, tails and wings must be held rigid'
     'test.mtf.json|"connection_type": "Outer"}|"connection_type": "Central"}|test.mtf.json: allowed_forms[0]: set 0 makes 2 parts with place code Central'
     'test.mtf.json|"connection_type": "Outer"}|"connection_type": "Linear"}|set 0 makes 2 parts with place code Central'
     'test.mtf.json|, "leg": "leg"}|}|allowed_forms[0]: node 2 is a Leg node, and section_component_sets names no set for it'

@@ -277,6 +277,17 @@ void check_motif_forms(BuildContext& c, const Motif& m, const std::vector<std::v
             if (!mapped_sections.count(node.type))
                 c.fail("node " + std::to_string(n) + " is a " + body_section_words().word_of(node.type) +
                        " node, and section_component_sets names no set for it");
+            if (node.type == SECTION_HEAD) {
+                // Whatever a head node is built of is a head or a neck.
+                std::vector<int16_t> head_sets;
+                std::set<int16_t> seen_head;
+                standard_sets(m, m.section_component_sets[SECTION_HEAD], head_sets, seen_head);
+                for (int16_t hs : head_sets)
+                    for (const auto& member : m.component_sets[static_cast<size_t>(hs)]->members)
+                        if (!member->adjunct_part && !member->held_rigid)
+                            c.fail("\"" + (member->name ? *member->name : std::string()) + "\" of set " + std::to_string(hs) +
+                                   " builds a head node: heads and necks must be held rigid");
+            }
             if (n > 0 && node.parent >= 0 && static_cast<size_t>(node.parent) < nodes.size()) {
                 // The first members of a node hang on the parent node's parts of its place.
                 const FormNode& parent = nodes[static_cast<size_t>(node.parent)];
