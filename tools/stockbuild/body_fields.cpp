@@ -341,6 +341,19 @@ void read_shape_range(BuildContext& c, const Json& value, ShapeRangeBlock& block
             break;
         }
     }
+    // An iris, pupil, stamens or pistils that exist store their colours: without any given they
+    // get the editor's new template, as they would in the editor.
+    auto present = [&](PatternTemplate& colours, bool exists) {
+        if (exists && !colours.colours) init_material_template(colours);
+    };
+    if (kind == SHAPE_EYE) {
+        present(block.iris_colours, get_shape_field(block, EYE_RANGE.iris_chance) > 0);
+        present(block.pupil_colours, get_shape_field(block, EYE_RANGE.pupil_chance) > 0);
+    }
+    if (kind == SHAPE_FLOWER) {
+        present(block.stamen_colours, get_shape_field(block, FLOWER_RANGE.number_of_stamens.high()) > 0);
+        present(block.pistil_colours, get_shape_field(block, FLOWER_RANGE.number_of_pistils.high()) > 0);
+    }
 }
 
 Json write_shape_range(const BuildContext& c, const ShapeRangeBlock& block, int16_t kind) {
