@@ -183,6 +183,13 @@ void check_cladogram(BuildContext& c) {
             if (clade.form < 0 || static_cast<size_t>(clade.form) >= form_list.size())
                 c.fail(name + " names form " + std::to_string(clade.form) + ", which is not loaded");
             if (form_list[clade.form]->nodes.empty()) c.fail(name + "'s form has no nodes");
+            // The motif maps the sections of its own forms only; another form's sections would be
+            // built from its first component set.
+            bool allowed = false;
+            for (int32_t f : motif_list[clade.motif]->allowed_forms) allowed = allowed || f == clade.form;
+            if (!allowed)
+                c.fail(name + "'s form " + text_of(form_list[clade.form]->name, std::to_string(clade.form)) +
+                       " is not one its motif allows");
         } else {
             c.fail(where + " is of kind " + std::to_string(n->kind));
         }
