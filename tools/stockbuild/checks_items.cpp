@@ -1,17 +1,22 @@
-// The item checks, over the default universe's catalogue: every creature's starting equipment
+// The item and model checks, over the default universe's catalogue: every creature's starting equipment
 // comes from item classes 3 (its weapon) and 4 (its second item, which must be an edged work
 // tool: gutting, skinning and butchering need an edge), and a class's parts must be makeable.
 // Starting equipment draws each component's material at random from the material list until
 // one passes the component's material rules, with no bound on the draws: a component whose
 // rules no material meets never ends the draw, and one whose rules let liquids, gases or fire
-// through makes a sword of water.
+// through makes a sword of water. Every part model a generated body names must load, or the
+// caste's model shows a box and loses the part.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "defs/species.h"
+#include "defs/species_generation.h"
 #include "items/item_class.h"
+#include "platform/host.h"
 #include "stock/material.h"
 #include "stock/material_class_file.h"
+#include "stock/model_file.h"
 #include "stock_kinds.h"
 #include "wield_tree_count.h"
 
@@ -144,6 +149,47 @@ void check_edged_tool(BuildContext& c, size_t index, const ItemClass& k) {
     }
 }
 
+// Fails unless the named part model loads and has a mesh to glue on: vertices, triangles and
+// add-points for its children.
+void check_part_model(BuildContext& c, const std::string& where, const std::string& name) {
+    ModelRecord model;
+    const bool loaded = load_model_file(name, model);
+    const std::string boxes = recorded_box_texts();
+    clear_recorded_boxes();
+    if (!loaded) c.fail(where + " names the part model \"" + name + "\", which does not load: " + boxes);
+    if (model.vertices.empty() || model.triangles.empty() || model.add_points.empty())
+        c.fail(where + " names the part model \"" + name + "\", which has no mesh or no add-points");
+}
+
+// Every model file named by a part or adjunct of every caste of every species.
+void check_part_models(BuildContext& c) {
+    std::vector<std::string> checked;
+    auto check = [&](const std::string& where, const OwnedText& file) {
+        if (!file) return;
+        for (const std::string& n : checked)
+            if (n == *file) return;
+        check_part_model(c, where, *file);
+        checked.push_back(*file);
+    };
+    for (size_t s = 0; s < species_table.size(); ++s) {
+        if (!species_table[s]) continue;
+        ensure_species_generated(static_cast<int32_t>(s));
+        const Species& species = *species_table[s];
+        if (!species.castes) continue;
+        const std::string name = species.name ? *species.name : "species " + std::to_string(s);
+        for (const auto& caste : species.castes->castes) {
+            if (!caste || !caste->body) continue;
+            for (const auto& part : caste->body->parts) {
+                if (!part) continue;
+                const std::string where = name + ", part \"" + (part->name ? *part->name : std::string()) + "\"";
+                check(where, part->component.model_file);
+                for (const auto& adjunct : part->adjuncts)
+                    if (adjunct) check(where + ", an adjunct", adjunct->component.model_file);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void check_items(BuildContext& c) {
@@ -159,4 +205,5 @@ void check_items(BuildContext& c) {
     check_edged_tool(c, 4, *item_classes[4]);
     if (item_classes[3]->attack_component < 0)
         c.fail(class_label(3, *item_classes[3]) + ", every creature's starting weapon, has no attack component");
+    check_part_models(c);
 }
