@@ -107,6 +107,8 @@ fresh; edit fleshball.cre.json '"tissue_layers": [{"name": "tooth", "material": 
 expect_refused 'Fleshball, caste Being: mouth'"'"'s tooth has no tissue'
 fresh; edit fleshball.cre.json '"size": 150, "connection_location": "top, front"' '"size": 0, "connection_location": "top, front"'
 expect_refused 'Fleshball, caste Being: eye has size 0'
+fresh; edit fleshball.cre.json '"stance_parts": ["body"], "stance_adjuncts": [-1],' ''
+expect_refused 'Fleshball, caste Being: no part of the body stands on the ground'
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

@@ -123,6 +123,8 @@ void check_body(const CasteCheck& k, const BodyDefinition& body) {
     if (!(body.size >= SMALLEST_BODY && body.size <= LARGEST_BODY))
         k.fail("the body's size " + std::to_string(body.size) + " is not between " + std::to_string(SMALLEST_BODY) +
                " and " + std::to_string(LARGEST_BODY));
+    // The condition check lays a body with nothing to stand on down at once, for good.
+    if (body.stance_parts.empty()) k.fail("no part of the body stands on the ground");
     if (body.consciousness == CONSCIOUSNESS_CENTRALIZED && !has_thought(body))
         k.fail("it needs consciousness but no thought node stands on a part with a Consciousness function: it dies at "
                "its first health check");
