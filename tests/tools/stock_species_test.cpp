@@ -164,6 +164,11 @@ TEST_F(StockSpeciesTest, EveryCasteIsALivingBodyOfTissue) {
                     EXPECT_NE(material_name(layer->material), "") << part << ": a tissue of no material";
                 EXPECT_TRUE(std::isfinite(c.size) && c.size > 0) << part << " size " << c.size;
             });
+            // What a part carries (an eye, a brain, a tooth) is smaller than the part.
+            for (const auto& part : body.parts)
+                for (const auto& adjunct : part->adjuncts)
+                    EXPECT_LT(adjunct->component.size, part->component.size)
+                        << name_of(part->name) << "/" << name_of(adjunct->name);
             // A part the body stands on, or it lies on the ground for life.
             EXPECT_FALSE(body.stance_parts.empty());
 
