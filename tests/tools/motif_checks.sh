@@ -64,11 +64,16 @@ cases=(
     'test.mtf.json|"size": [1, 2], "divisor": 1.0}|"size": [2, 1], "divisor": 1.0}|growth_definitions[0].size: the size range 2 to 1 must run upwards from 1'
     'test.mtf.json|"connections": [0]|"connections": [2]|tracts[0].nodes[1]: connection 2 is not another node of the tract'
     'test.mtf.json|"size": [10, 20], "divisor": 1.0, |"size": [10, 20], |adjunct_templates[0].component.divisor: the divisor 0.000000 must be at least 1'
+    'test.frm.json|{"forms": [|{"forms": [{"name": "Walker", "nodes": [{"type": "body"}]}, |test.frm.json: forms[1]: a second form named "walker"'
     'test.frm.json|{"type": "leg", "parent": 0|{"type": "leg", "parent": 2|test.frm.json: forms[0].nodes[2].parent: parent 2 is not an earlier node of the form'
     'test.frm.json|{"type": "body", "number": 1}|{"type": "body", "parent": 0, "number": 1}|forms[0].nodes[0].parent: the first node is the root: its parent must be -1'
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file old new message <<<"$c"
+    if [ -z "$file" ] || [ -z "$old" ] || [ -z "$message" ]; then
+        fail "a case of the table is not 'file|text|replacement|message': $c"
+        continue
+    fi
     build "$file" "$old" "$new"
     if [ "$status" -ne 1 ]; then
         fail "[$old -> $new] exited $status, not 1: $(cat "$tmp/out")"

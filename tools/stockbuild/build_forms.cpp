@@ -65,7 +65,16 @@ void check_form(BuildContext& c, const Form& form) {
 }  // namespace
 
 std::vector<std::string> form_names(BuildContext& c, const Json& source) {
-    return names_of_records(c, source, "forms");
+    std::vector<std::string> names = names_of_records(c, source, "forms");
+    // Motifs and clades name forms; a second form of the same name could never be named.
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (names_equal(names[i], names[k])) {
+                PathScope p(c, "forms");
+                PathScope q(c, i);
+                c.fail("a second form named \"" + names[i] + "\"");
+            }
+    return names;
 }
 
 void build_form_file(BuildContext& c, const std::string& name, const Json& source) {
