@@ -1,5 +1,6 @@
 #include "body_fields.h"
 
+#include <cctype>
 #include <map>
 #include <memory>
 
@@ -220,7 +221,7 @@ const Fields<GrowthDefinition>& growth_definition_fields() {
     return fields;
 }
 
-std::map<std::string, std::vector<std::vector<FormNode>>>& form_types_by_file() {
+std::map<std::string, std::vector<std::vector<FormNode>>>& forms_by_file() {
     static std::map<std::string, std::vector<std::vector<FormNode>>> m;
     return m;
 }
@@ -576,14 +577,14 @@ Json write_growth_definition_source(const BuildContext& c, const GrowthDefinitio
 }
 
 void register_form_nodes(const std::string& file, std::vector<std::vector<FormNode>> forms) {
-    form_types_by_file()[file] = std::move(forms);
+    forms_by_file()[file] = std::move(forms);
 }
 
 const std::vector<FormNode>* form_nodes(const std::vector<std::string>& files, int32_t form) {
     int32_t base = 0;
     for (const std::string& f : files) {
-        auto it = form_types_by_file().find(f);
-        if (it == form_types_by_file().end()) return nullptr;
+        auto it = forms_by_file().find(f);
+        if (it == forms_by_file().end()) return nullptr;
         if (form >= base && form < base + static_cast<int32_t>(it->second.size()))
             return &it->second[static_cast<size_t>(form - base)];
         base += static_cast<int32_t>(it->second.size());
