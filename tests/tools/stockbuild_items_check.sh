@@ -149,9 +149,18 @@ top=$(awk '/^add-point 0:/ {p = 1} p && /vertices:/ {print; exit}' "$tmp/dump" |
 "$stockdump" "$tmp/root/stock/bar.imd" >"$tmp/dump" 2>&1
 grasp=$(awk '/^add-point/ {p = 0} /^  type: 2$/ {p = 1} p && /origin vertex:/ {print $3}' "$tmp/dump")
 [ -n "$grasp" ] && grep -q "^  vertex $grasp: 0 0 50$" "$tmp/dump" || fail "bar.imd: the grasp point is not the grip origin"
-# The component point of the top with the right: a vertex of the top face at the right edge.
-top_right=$(awk '/^add-point/ {p = 0} /^  sides: 9$/ {p = 1} p && /origin vertex:/ {print $3; exit}' "$tmp/dump")
-grep -q "^  vertex $top_right: [-0-9]* 10 200$" "$tmp/dump" || fail "bar.imd: the top right point is not at the top right edge"
+# Each place's component and string points lie on the bounding box's point in that direction
+# (file axes: front, right, up): sides, the add-point type and the vertex it must name.
+while read -r sides type want; do
+    v=$(awk -v s="  sides: $sides" -v t="  type: $type" '/^add-point/ {ty = 0} $0 == t {ty = 1} ty && $0 == s {p = 1}
+        p && /origin vertex:/ {print $3; exit}' "$tmp/dump")
+    got=$(grep "^  vertex $v:" "$tmp/dump" | cut -d: -f2)
+    [ -n "$v" ] && [ "$got" = " $want" ] || fail "bar.imd: the type $type point of sides $sides is at [$got], not [$want]"
+done <<'TABLE'
+9 0 0 10 200
+2 1 0 0 0
+36 0 -30 -10 100
+TABLE
 
 # The stock universe with one item class mistake at a time (the universe checks on).
 rm -rf "$tmp/src" "$tmp/root"

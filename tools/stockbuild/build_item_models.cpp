@@ -7,11 +7,12 @@
 // scales by half the size (boxes, blades), or 100 units along one it scales by the whole size
 // (a cylinder's height and radius), comes out at the component's size in metres.
 //
-// Every model gets, for each of the 26 places (sets of top/bottom, left/right, front/back),
-// a component add-point (the surface vertex most in that direction with the other two
-// corners of a triangle through it) and a string add-point at that vertex; the optional grip
-// adds three vertices off the surface and a grasp add-point on them (where a hand holds the
-// component and which way is up and right). The name other files use is the file name.
+// Every model gets, for each of the 26 places (sets of top/bottom, left/right, front/back), a
+// vertex at the point of its bounding box in that direction, which no face uses, and on it a
+// component add-point (all three corners that vertex: the item builder hangs a child on the
+// first) and a string add-point; the optional grip adds three more such vertices and a grasp
+// add-point on them (where a hand holds the component and which way is up and right). The name
+// other files use is the file name.
 #include <memory>
 
 #include "mesh_shapes.h"
@@ -105,9 +106,12 @@ void read_item_model_source(BuildContext& c, const Json& source, ItemModelRecord
             c.fail("no such field");
         }
     }
-    // Surface places first, so that the grip's vertices cannot be taken for a surface point.
-    const size_t surface = mesh.vertices.size();
-    if (surface == 0) c.fail("the shape has no vertices");
+    // The places: for each, a vertex off the faces at the bounding box's point in that direction
+    // (the middle of a face, of an edge, or a corner), so that a child hangs on the middle of
+    // its parent's end and a string runs from edge to edge.
+    if (mesh.vertices.empty()) c.fail("the shape has no vertices");
+    std::array<double, 3> low, high;
+    mesh_bounds(mesh, low, high);
     for (int t = 0; t < 3; ++t)
         for (int s = 0; s < 3; ++s)
             for (int f = 0; f < 3; ++f) {
@@ -115,22 +119,18 @@ void read_item_model_source(BuildContext& c, const Json& source, ItemModelRecord
                 // Side flags: 1 top, 2 bottom, 4 left, 8 right, 16 front, 32 back.
                 const uint8_t sides = static_cast<uint8_t>((t == 1 ? 1 : t == 2 ? 2 : 0) | (s == 1 ? 4 : s == 2 ? 8 : 0) |
                                                            (f == 1 ? 16 : f == 2 ? 32 : 0));
-                const std::array<double, 3> d{s == 1 ? -1.0 : s == 2 ? 1.0 : 0.0, f == 1 ? 1.0 : f == 2 ? -1.0 : 0.0,
-                                              t == 1 ? 1.0 : t == 2 ? -1.0 : 0.0};
-                const int32_t a = vertex_toward(mesh, d);
-                int32_t b = a, e = a;
-                for (const auto& tri : mesh.triangles)
-                    for (int k = 0; k < 3; ++k)
-                        if (tri[k] == a && b == a) {
-                            b = tri[(k + 1) % 3];
-                            e = tri[(k + 2) % 3];
-                        }
+                // Along each axis: 0 the middle, 1 the high end, 2 the low end (x right, y front, z top).
+                const int along[3] = {s == 2 ? 1 : s == 1 ? 2 : 0, f == 1 ? 1 : f == 2 ? 2 : 0, t == 1 ? 1 : t == 2 ? 2 : 0};
+                std::array<double, 3> point;
+                for (int k = 0; k < 3; ++k)
+                    point[k] = along[k] == 1 ? high[k] : along[k] == 2 ? low[k] : (low[k] + high[k]) / 2;
+                const int16_t v = static_cast<int16_t>(mesh.vertices.size());
+                mesh.vertices.push_back(point);
                 auto component = std::make_unique<ItemAddPoint>();
-                *component = {ADD_POINT_COMPONENT, sides, static_cast<int16_t>(a), static_cast<int16_t>(b),
-                              static_cast<int16_t>(e)};
+                *component = {ADD_POINT_COMPONENT, sides, v, v, v};
                 m.add_points.push_back(std::move(component));
                 auto string = std::make_unique<ItemAddPoint>();
-                *string = {ADD_POINT_STRING, sides, static_cast<int16_t>(a), -1, -1};
+                *string = {ADD_POINT_STRING, sides, v, -1, -1};
                 m.add_points.push_back(std::move(string));
             }
     if (has_grip) {

@@ -236,21 +236,6 @@ double closeness(const std::array<double, 3>& point, const std::array<double, 3>
 }
 }  // namespace
 
-int32_t vertex_toward(const ShapeMesh& mesh, const std::array<double, 3>& direction) {
-    std::array<double, 3> low, high;
-    mesh_bounds(mesh, low, high);
-    int32_t best = 0;
-    double best_score = -3;
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const double s = closeness(mesh.vertices[i], low, high, direction);
-        if (s > best_score + 1e-9) {
-            best_score = s;
-            best = static_cast<int32_t>(i);
-        }
-    }
-    return best;
-}
-
 int quad_toward(const ShapeMesh& mesh, const std::array<double, 3>& direction) {
     std::array<double, 3> low, high;
     mesh_bounds(mesh, low, high);

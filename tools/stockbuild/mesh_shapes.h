@@ -47,10 +47,8 @@ void lay_part(BuildContext& c, ShapeMesh& mesh, const std::string& lie);
 // The lowest and highest vertex coordinate along each body axis.
 void mesh_bounds(const ShapeMesh& mesh, std::array<double, 3>& low, std::array<double, 3>& high);
 
-// The vertex whose direction from the mesh's centre, measured in units of the mesh's half
-// extents, lies closest to `direction` (body axes); the first of equals.
-int32_t vertex_toward(const ShapeMesh& mesh, const std::array<double, 3>& direction);
-// The quad whose centre lies closest to `direction` in the same sense.
+// The quad whose centre's direction from the mesh's centre, measured in units of the mesh's
+// half extents, lies closest to `direction` (body axes); the first of equals.
 int quad_toward(const ShapeMesh& mesh, const std::array<double, 3>& direction);
 
 // Appends the mesh's vertices in file axes (x and y exchanged), rounded to whole model units.
