@@ -142,7 +142,32 @@ done <<'TABLE'
 TABLE
 heights=$(corners 43 | awk '{print $3}' | sort -n | paste -sd' ')
 [ "$heights" = "20 20 60 60" ] || fail "slab.mdl: \"Front, Bottom\" is not the middle of the front face (heights $heights)"
+# The loop of four corners (file rows) turns clockwise round the outward direction $1 $2 $3
+# (body axes: right, front, up) when the Newell normal of the loop, in body axes (the file's
+# first two coordinates exchanged), points inward.
+turning() {
+    awk -v ex="$1" -v ey="$2" -v ez="$3" '{x[NR] = $2; y[NR] = $1; z[NR] = $3}
+        END {for (i = 1; i <= 4; i++) {j = i % 4 + 1
+                 nx += (y[i] - y[j]) * (z[i] + z[j]); ny += (z[i] - z[j]) * (x[i] + x[j]); nz += (x[i] - x[j]) * (y[i] + y[j])}
+             print (nx * ex + ny * ey + nz * ez < 0) ? "clockwise" : "counter-clockwise"}'
+}
+# A band from a parent's add-point to a child's glue-in vertices pairs the loops corner by
+# corner: it is untwisted when every add-point turns clockwise round its outward side and the
+# glue-in loop counter-clockwise round its own.
+while read -r location ex ey ez; do
+    [ "$(corners "$location" | turning "$ex" "$ey" "$ez")" = clockwise ] ||
+        fail "slab.mdl: the add-point of location $location does not turn clockwise round its outside"
+done <<'TABLE'
+1 0 0 1
+10 0 0 -1
+19 1 0 0
+28 -1 0 0
+37 0 1 0
+46 0 -1 0
+TABLE
 glue=$(grep '^glue-in vertices:' "$tmp/dump" | cut -d: -f2)
+loop=$(for v in $glue; do grep "^  vertex $v:" "$tmp/dump" | cut -d: -f2; done | turning 0 0 1)
+[ "$loop" = counter-clockwise ] || fail "slab.mdl: the glue-in loop turns $loop round the top"
 top=$(awk '/^add-point 0:/ {p = 1} p && /vertices:/ {print; exit}' "$tmp/dump" | cut -d: -f2)
 [ -n "$glue" ] && [ "$(echo $glue | tr ' ' '\n' | sort | paste -sd' ')" = "$(echo $top | tr ' ' '\n' | sort | paste -sd' ')" ] ||
     fail "slab.mdl: the glue-in vertices [$glue] are not the top quad [$top]"

@@ -87,6 +87,28 @@ const Fields<ModelRecord>& model_fields() {
     return fields;
 }
 
+// The quad's corners in the order that runs clockwise (`clockwise`) or counter-clockwise round
+// its outward side, taken as the side away from the mesh's centre of vertices.
+std::array<int32_t, 4> corners_round(const ShapeMesh& mesh, const MeshQuad& q, bool clockwise) {
+    std::array<double, 3> centre{0, 0, 0};
+    for (const auto& v : mesh.vertices)
+        for (int k = 0; k < 3; ++k) centre[k] += v[k] / static_cast<double>(mesh.vertices.size());
+    // Newell's normal of the loop, which points outward for a counter-clockwise loop.
+    std::array<double, 3> n{0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const auto& a = mesh.vertices[q.corners[i]];
+        const auto& b = mesh.vertices[q.corners[(i + 1) % 4]];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    double outward = 0;
+    for (int k = 0; k < 3; ++k) outward += n[k] * (q.centre[k] - centre[k]);
+    std::array<int32_t, 4> c = q.corners;
+    if ((outward < 0) != clockwise) c = {q.corners[0], q.corners[3], q.corners[2], q.corners[1]};
+    return c;
+}
+
 // The glue band's eight triangles spread over the texture, three corners each.
 void set_glue_texture_coords(ModelRecord& m) {
     for (int t = 0; t < 8; ++t) {
@@ -120,7 +142,11 @@ void read_model_source(BuildContext& c, const Json& source, ModelRecord& m) {
         lay_part(c, mesh, lie);
     }
     fill_model_mesh(mesh, m);
-    for (int k = 0; k < 4; ++k) m.glue_vertices[k] = mesh.quads[mesh.top_cap].corners[k];
+    // The band from a parent's add-point to a child's glue-in vertices pairs the two loops corner
+    // by corner; it runs untwisted when the add-point's loop turns clockwise round its outward
+    // side and the glue-in loop the other way round its own (the two face each other).
+    const std::array<int32_t, 4> glue = corners_round(mesh, mesh.quads[mesh.top_cap], false);
+    for (int k = 0; k < 4; ++k) m.glue_vertices[k] = glue[k];
     set_glue_texture_coords(m);
     for (int code = 1; code <= 54; ++code) {
         const std::array<int, 3> d = location_direction(code);  // top, front, right
@@ -128,7 +154,8 @@ void read_model_source(BuildContext& c, const Json& source, ModelRecord& m) {
         if (q < 0) c.fail("the shape has no surface to attach at");
         auto point = std::make_unique<ModelAddPoint>();
         point->location = code;
-        for (int k = 0; k < 4; ++k) point->vertices[k] = mesh.quads[q].corners[k];
+        const std::array<int32_t, 4> corners = corners_round(mesh, mesh.quads[q], true);
+        for (int k = 0; k < 4; ++k) point->vertices[k] = corners[k];
         m.add_points.push_back(std::move(point));
     }
 }
