@@ -109,6 +109,53 @@ std::array<int32_t, 4> corners_round(const ShapeMesh& mesh, const MeshQuad& q, b
     return c;
 }
 
+// The add-point loop turned so that its corners meet a child's glue-in corners in the band's
+// pairing (first with first, and so on round) as closely as they can: the child is taken to
+// lie from the add-point as the parts mostly do, standing up from a top, lying back from a
+// back and hanging down elsewhere, its glue-in loop (first corner to the right, counter-clockwise
+// round its outside) as wide as the add-point and shifted off a side face as the glueing
+// shifts it.
+std::array<int32_t, 4> turned_to_child(const ShapeMesh& mesh, const std::array<int32_t, 4>& loop,
+                                       const std::array<double, 3>& outward) {
+    std::array<double, 3> centre{0, 0, 0};
+    for (int32_t v : loop)
+        for (int k = 0; k < 3; ++k) centre[k] += mesh.vertices[v][k] / 4;
+    double r = 0;
+    for (int32_t v : loop) {
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += (mesh.vertices[v][k] - centre[k]) * (mesh.vertices[v][k] - centre[k]);
+        r += std::sqrt(d) / 4;
+    }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::abs(outward[k]) > std::abs(outward[axis])) axis = k;
+    std::array<double, 3> g = centre;
+    if (axis == 0) g[0] += outward[0] > 0 ? r : -r;
+    if (axis == 1 && outward[1] > 0) g[1] += r;
+    std::array<std::array<double, 3>, 4> glue;
+    for (int k = 0; k < 4; ++k) {
+        const double c = std::cos(k * 3.14159265358979323846 / 2), s = std::sin(k * 3.14159265358979323846 / 2);
+        if (axis == 2 && outward[2] > 0) glue[k] = {g[0] + r * c, g[1] - r * s, g[2]};  // standing up
+        else if (axis == 1 && outward[1] < 0) glue[k] = {g[0] + r * c, g[1], g[2] - r * s};  // lying back
+        else glue[k] = {g[0] + r * c, g[1] + r * s, g[2]};  // hanging down
+    }
+    int best = 0;
+    double best_distance = 0;
+    for (int turn = 0; turn < 4; ++turn) {
+        double d = 0;
+        for (int k = 0; k < 4; ++k)
+            for (int a = 0; a < 3; ++a) {
+                const double e = mesh.vertices[loop[(turn + k) % 4]][a] - glue[k][a];
+                d += e * e;
+            }
+        if (turn == 0 || d < best_distance - 1e-9) {
+            best = turn;
+            best_distance = d;
+        }
+    }
+    return {loop[best], loop[(best + 1) % 4], loop[(best + 2) % 4], loop[(best + 3) % 4]};
+}
+
 // The glue band's eight triangles spread over the texture, three corners each.
 void set_glue_texture_coords(ModelRecord& m) {
     for (int t = 0; t < 8; ++t) {
@@ -154,7 +201,10 @@ void read_model_source(BuildContext& c, const Json& source, ModelRecord& m) {
         if (q < 0) c.fail("the shape has no surface to attach at");
         auto point = std::make_unique<ModelAddPoint>();
         point->location = code;
-        const std::array<int32_t, 4> corners = corners_round(mesh, mesh.quads[q], true);
+        const std::array<double, 3> outward{static_cast<double>(d[2]), static_cast<double>(d[1]),
+                                            static_cast<double>(d[0])};
+        const std::array<int32_t, 4> corners =
+            turned_to_child(mesh, corners_round(mesh, mesh.quads[q], true), outward);
         for (int k = 0; k < 4; ++k) point->vertices[k] = corners[k];
         m.add_points.push_back(std::move(point));
     }
