@@ -12,8 +12,11 @@
 // Every model gets an add-point for each of the 54 connection locations, on the quad of its
 // surface that lies most in that location's direction (the eight "Front, ..." ring cells all
 // point straight ahead, as the glueing reads them), so a child attaches wherever its part
-// says. No frills or deformations; without a texture name the part is painted from its
-// tissue's colour. The name other files use is the file name.
+// says. The band that glues a child on pairs the add-point's corners with the child's glue-in
+// vertices in order, so add-points run clockwise round their outside and glue-in vertices
+// counter-clockwise round theirs, each add-point starting where a child's first corner meets
+// it. No frills or deformations; without a texture name the part is painted from its tissue's
+// colour. The name other files use is the file name.
 #include <cmath>
 #include <memory>
 
