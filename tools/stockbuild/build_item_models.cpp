@@ -110,6 +110,8 @@ void read_item_model_source(BuildContext& c, const Json& source, ItemModelRecord
     // (the middle of a face, of an edge, or a corner), so that a child hangs on the middle of
     // its parent's end and a string runs from edge to edge.
     if (mesh.vertices.empty()) c.fail("the shape has no vertices");
+    // Add-points name their vertices in 16 bits; the places and the grip add 29 more.
+    if (mesh.vertices.size() + 29 > 32767) c.fail("too many vertices for an item model");
     std::array<double, 3> low, high;
     mesh_bounds(mesh, low, high);
     for (int t = 0; t < 3; ++t)
@@ -140,7 +142,6 @@ void read_item_model_source(BuildContext& c, const Json& source, ItemModelRecord
         *g = {ADD_POINT_GRASP, 0, first, static_cast<int16_t>(first + 1), static_cast<int16_t>(first + 2)};
         m.add_points.push_back(std::move(g));
     }
-    if (mesh.vertices.size() > 30000) c.fail("too many vertices for an item model's 16-bit add-points");
     fill_model_mesh(mesh, m);
 }
 
