@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the game needs to build and run (and, with --tests, to run its tests) on Debian.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfluidsynth-dev
+pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfluidsynth-dev nlohmann-json3-dev
       libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 fonts-liberation timgm6mb-soundfont
       googletest libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--tests" ]; then
