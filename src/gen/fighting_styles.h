@@ -106,3 +106,16 @@ void make_fighting_styles();
 
 // Frees every style with its schools, techniques and rows and empties the list.
 void clear_fighting_styles(std::vector<FightingStyle>& list);
+
+// What a new fighter learns of a chosen style, as creature creation calls it after the style's
+// own mastery skill: one school at random, a second different one with a chance of 1 in 3, then
+// three to eight different techniques. learn(subkind, index) is called for each in that order
+// (subkind STYLE_LESSON_SCHOOL or STYLE_LESSON_TECHNIQUE) and may draw from random_state itself.
+// A style with no school skips the school step; the second school is drawn only when the style
+// has two or more.
+enum STYLE_LESSON : uint8_t {
+    STYLE_LESSON_SCHOOL = 1,
+    STYLE_LESSON_TECHNIQUE = 2,
+};
+using StyleLessonSink = void (*)(void* context, uint8_t subkind, int32_t index);
+void draw_style_lessons(const FightingStyle& style, StyleLessonSink learn, void* context);

@@ -116,20 +116,6 @@ std::string life_file_name_of(const std::string& universe_file) {
     return universe_file.substr(0, universe_file.size() >= 4 ? universe_file.size() - 4 : 0) + ".sav";
 }
 
-// Stand-in until universes are generated: the definition is taken over and written; nothing is
-// generated from the seeds yet.
-void create_universe(const UniverseDefinition& definition) {
-    host_trace("create_universe");
-    copy_universe_definition(universe_definition, definition);
-    universe_definition.life_count = 0;
-    std::string name = make_universe_file_stem(universe_definition.name) + ".uni";
-    std::vector<std::string> existing = list_game_folder(SAVE_FOLDER, ".uni");
-    make_unique_file_name(name, existing);
-    universe_file_name = name;
-    save_universe(name, false);
-    reseed_from_clock();
-}
-
 // Stand-in until the universe files land: the version and the definition; a life file holds
 // the version and the header of the player's creature.
 bool save_universe(const std::string& file_name, bool keep_life) {
