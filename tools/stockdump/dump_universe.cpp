@@ -124,7 +124,7 @@ int dump_universe_file(const std::string& path) {
         std::fprintf(stderr, "Universe File: Version Conflict\n");
         return 1;
     case UniverseFileResult::unreadable:
-        std::fprintf(stderr, "Universe or Save File: Unable to Load (at byte %zu: %s)\n", in.offset(),
+        std::fprintf(stderr, "Universe or Save File: Unable to Load\nstopped at byte %zu: %s\n", in.offset(),
                      in.failure().c_str());
         return 1;
     }
