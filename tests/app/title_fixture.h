@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "support/fixture_stock.h"
 
 #include "app/interface_layout.h"
 #include "app/title_items.h"
@@ -76,6 +77,9 @@ protected:
         root_ = pattern;
         set_game_root(root_);
         fs::create_directories(root_ + "/save");
+        // Creating a universe loads the definitions the default definition names.
+        fs::create_directories(root_ + "/stock");
+        ASSERT_TRUE(write_fixture_default_stock(root_ + "/stock"));
         old_sound_ = sound_enabled;
         sound_enabled = 1;  // the sound layer then traces every sample asked for
         forget_title_artwork();
