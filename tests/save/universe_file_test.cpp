@@ -262,6 +262,45 @@ TEST_F(UniverseFileTest, PopulationKindComesBeforeItsSubjectIndex) {
     EXPECT_EQ(std::vector<uint8_t>(out.bytes().begin(), out.bytes().begin() + 9), expected_start);
 }
 
+// A world never visited: two counts 0, the extents, terrain values, flags, seed, byte and
+// gravity, its population list and two more counts, field for field in that order.
+TEST_F(UniverseFileTest, AWorldNeverVisitedWritesItsFieldsInOrder) {
+    World world;
+    world.regions = {1, 2, 3};
+    world.areas_per_region = {4, 5, 6};
+    world.locals_per_area = {7, 8, 9};
+    world.blocks_per_local = {10, 11, 12};
+    world.corner_low = 13, world.corner_high = 14, world.height_minimum = 15, world.height_maximum = 16;
+    world.world_amplitude = 17, world.region_amplitude = 18, world.area_amplitude = 19;
+    world.local_amplitude_base = 20;
+    world.land_reshape = 21, world.terrain_grids = 22, world.seed = 23, world.reserved_byte = 24;
+    world.gravity = 0.5;
+    ByteWriter out;
+    write_world(out, world);
+    ByteWriter expected;
+    expected.write_i32(0);
+    expected.write_i32(0);
+    for (int16_t v = 1; v <= 12; ++v) expected.write_i16(v);
+    for (int32_t v = 13; v <= 20; ++v) expected.write_i32(v);
+    expected.write_u8(21);
+    expected.write_u8(22);
+    expected.write_i32(23);
+    expected.write_u8(24);
+    expected.write_f64(0.5);
+    for (int i = 0; i < 3; ++i) expected.write_i32(0);
+    EXPECT_EQ(out.bytes(), expected.bytes());
+
+    World back;
+    back.in_use = 1;
+    ByteReader in(out.bytes());
+    ASSERT_TRUE(read_world(in, back, file_version));
+    EXPECT_TRUE(in.at_end());
+    EXPECT_EQ(back.in_use, 0);
+    ByteWriter again;
+    write_world(again, back);
+    EXPECT_EQ(again.bytes(), out.bytes());
+}
+
 TEST_F(UniverseFileTest, EveryCutOfTheFileIsRefused) {
     ASSERT_TRUE(save_universe("cut.uni", false));
     const std::vector<uint8_t> bytes = save_bytes("cut.uni");
