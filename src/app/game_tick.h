@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr int32_t TICKS_PER_DAY = 864000;  // a tick is a tenth of a second
+#include "world/universe_state.h"  // TICKS_PER_DAY: a tick is a tenth of a second
 
 extern int32_t time_of_day;  // 0 to 863999
 extern int32_t day_count;

@@ -83,9 +83,9 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, size_
     return got == static_cast<size_t>(st.st_size);
 }
 
-bool save_file_safely(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool write_temporary_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& temporary) {
+    temporary = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     size_t done = 0;
     bool good = true;
@@ -100,9 +100,21 @@ bool save_file_safely(const std::string& path, const std::vector<uint8_t>& bytes
     }
     if (good && ::fsync(fd) != 0) good = false;
     if (::close(fd) != 0) good = false;
-    if (good && ::rename(tmp.c_str(), path.c_str()) != 0) good = false;
-    if (!good) ::unlink(tmp.c_str());
+    if (!good) ::unlink(temporary.c_str());
     return good;
+}
+
+bool replace_with_temporary_file(const std::string& temporary, const std::string& path) {
+    if (::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+void remove_temporary_file(const std::string& temporary) { ::unlink(temporary.c_str()); }
+
+bool save_file_safely(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temporary;
+    return write_temporary_file(path, bytes, temporary) && replace_with_temporary_file(temporary, path);
 }
 
 bool game_file_exists(const std::string& path) {

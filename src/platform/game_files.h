@@ -22,6 +22,13 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, size_
 // Writes a temporary file in the same folder and renames it over `path` only when every write,
 // the flush and the close succeeded; the previous file survives any failure.
 bool save_file_safely(const std::string& path, const std::vector<uint8_t>& bytes);
+// The two halves of save_file_safely, for saves of several files that must all be complete
+// before any replaces its old file: writes, flushes and closes a temporary file beside `path`
+// and gives its path (removed again on failure); then renames it over `path` (removed when the
+// rename fails). remove_temporary_file drops one that will not be used.
+bool write_temporary_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& temporary);
+bool replace_with_temporary_file(const std::string& temporary, const std::string& path);
+void remove_temporary_file(const std::string& temporary);
 
 bool game_file_exists(const std::string& path);
 bool delete_game_file(const std::string& path);

@@ -249,9 +249,9 @@ bool read_definition_text(const std::string& file_name, UniverseDefinition& defi
 }
 
 void make_unique_file_name(std::string& name, std::vector<std::string>& names) {
-    // The last four characters (the full stop and the extension) stay at the end; a name too
-    // short to have them takes the number at its end.
-    size_t keep = name.size() >= 4 ? 4 : 0;
+    // A three-letter extension (the full stop and three characters) stays at the end; a name
+    // without one takes the number at its end.
+    const size_t keep = name.size() >= 4 && name[name.size() - 4] == '.' ? 4 : 0;
     const std::string stem = name.substr(0, name.size() - keep);
     const std::string suffix = name.substr(name.size() - keep);
     int counter = 2;

@@ -61,6 +61,6 @@ bool write_definition_text(const std::string& file_name, const UniverseDefinitio
 // plain file names are skipped.
 bool read_definition_text(const std::string& file_name, UniverseDefinition& definition);
 
-// Changes `name` (which ends in a three-letter extension) until it differs from every entry of
-// `names`, case ignored, by putting 2, 3, ... before the extension; then appends it to `names`.
+// Changes `name` until it differs from every entry of `names`, case ignored, by putting 2, 3, ...
+// before its three-letter extension (at its end when it has none); then appends it to `names`.
 void make_unique_file_name(std::string& name, std::vector<std::string>& names);

@@ -33,10 +33,17 @@ std::string life_file_name_of(const std::string& universe_file);
 // writes it as save/<stem>.uni under a name no existing universe file has. It stays loaded.
 void create_universe(const UniverseDefinition& definition);
 // Writes the loaded universe to save/<file_name>, with its life in the life file when keep_life,
-// else deleting any life file of that universe.
+// else deleting any life file of that universe. Both files are written to temporary files first
+// and replace the old ones only when both are complete; a failure keeps the old files, shows
+// "Unable to Save" ("Universe or Save File") and gives false.
 bool save_universe(const std::string& file_name, bool keep_life);
+// Test hook: when set, called with each temporary file once it is written; false fails the
+// save there, as a full disk would.
+extern bool (*universe_save_check)(const std::string& temporary_path);
 // Reads save/<file_name> and, with with_life, its life file, which resumes the life in play.
-// Failures show their box and give false.
+// The universe file is read whole before the world changes: a refused one changes nothing.
+// Then the catalogue loads what it names and the sky and field layers are made from their
+// seeds. Failures show their box and give false.
 bool load_universe(const std::string& file_name, bool with_life);
 // Reads the version and the universe definition of save/<file_name> into the record and sets the
 // title's universe_has_life; "Unable to Load" or "Version Conflict" ("Universe Stats") and false.

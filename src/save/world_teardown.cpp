@@ -4,10 +4,12 @@
 #include "defs/form.h"
 #include "defs/motif.h"
 #include "defs/species.h"
+#include "gen/fighting_styles.h"
 #include "items/item_class.h"
 #include "items/wield_tree.h"
 #include "magic/magic_art.h"
 #include "magic/spell_template.h"
+#include "sim/creature.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
 #include "stock/field_file.h"
@@ -16,36 +18,112 @@
 #include "stock/reaction_file.h"
 #include "stock/ritual_file.h"
 #include "stock/symbol_template.h"
+#include "world/active_area.h"
+#include "world/ground_objects.h"
+#include "world/universe_state.h"
+#include "world/world_sites.h"
 
-static void clear_world_state() {
-    // Creatures with their bodies, minds and grasp sets: not yet built.
-    // Items and grasp sets: not yet built.
-    // The universe's other world lists (worlds, ground and loose objects, active spells): not yet built.
+namespace {
+
+// ---- Stand-ins: the subsystems that own these records bring their real frees -------------------
+
+// Until creatures carry back-references and simulation state of their own, freeing a creature
+// is freeing its record; remove_creature_contents and delete_creature take this place.
+void remove_creature_contents(CreatureHandle& handle, int16_t /*mode*/) { handle.creature.reset(); }
+void delete_creature(CreatureEntry& entry, int16_t mode) { remove_creature_contents(entry.handle, mode); }
+
+// world_items and grasp_sets (free_item_contents, delete_grasp_set): no item records exist yet.
+void free_world_items() {}
+void free_grasp_sets() {}
+
+// loaded_blocks (free_block_contents): the blocks belong to the loaded chunks, which the chunk
+// teardown will free; nothing loads a chunk yet, so only the list is emptied.
+void free_loaded_blocks() { loaded_blocks.clear(); }
+
+// active_spells (free_active_spell), magic_messages (free_magic_message): no spell is cast yet.
+void free_active_spells() {}
+void free_magic_messages() {}
+
+// ground_objects (free_tile_object, destroy_map_content): the tiles own the map contents and
+// nothing places one yet; the list only points at them.
+void free_ground_objects() { ground_objects.clear(); }
+
+// environment_points, loose_objects (destroy_loose_object), pending_reactions: no such records
+// exist yet.
+void free_environment_points() {}
+void free_loose_objects() {}
+void free_pending_reactions() {}
+
+// ---- Subsystem 10's own frees -------------------------------------------------------------------
+
+void free_creatures() {
+    for (auto& entry : creature_list)
+        if (entry) delete_creature(*entry, 0);
+    creature_list.clear();
 }
 
-void clear_world(int16_t code) {
-    bool everything = code == CLEAR_EVERYTHING;
-    if (everything) clear_world_state();
+// Everything the universe root holds below its header: the header (definition file lists,
+// seeds, file names, the clock) is what a load reads right after the clear.
+void free_world_root() {
+    UniverseState& u = universe_state;
+    u.world_list.clear();
+    u.site_member_refs.clear();
+    u.population_list.clear();
+    u.site_list.clear();
+    u.reserved.clear();
+    u.star_list.clear();
+    u.sun_list.clear();
+}
 
-    clear_color_template_list();
-    clear_symbol_template_list();
-    clear_material_list();
-    clear_field_lists();
-    clear_material_class_list();
-    clear_reaction_list();
-    clear_form_list();
-    clear_motif_list();
-    free_cladogram_nodes(cladogram);
+void free_species_table() {
     for (auto& species : species_table)
         if (species) free_species_contents(*species);
     species_table.clear();
-    clear_ability_list();
-    clear_spell_template_list();
-    clear_ritual_template_list();
+}
+
+// The named records that own sites.
+void free_named_records() { site_owners.clear(); }
+
+}  // namespace
+
+void clear_world(int16_t code) {
+    const bool everything = code == CLEAR_EVERYTHING;
+    if (everything) {
+        free_creatures();
+        free_world_items();
+        free_grasp_sets();
+    }
     clear_wield_trees(wield_tree_parents, wield_tree_names);
     if (code != CLEAR_KEEP_ITEM_CLASSES) clear_item_classes(item_classes);
+    clear_material_list();
+    clear_fighting_styles(fighting_style_list);
+    free_species_table();
+    clear_motif_list();
+    clear_form_list();
+    free_cladogram_nodes(cladogram);
     if (everything) {
+        free_world_root();
+        free_loaded_blocks();
+    }
+    clear_ritual_template_list();
+    if (everything) free_active_spells();
+    clear_spell_template_list();
+    if (everything) {
+        free_named_records();
+        free_ground_objects();
+    }
+    clear_material_class_list();
+    clear_reaction_list();
+    clear_color_template_list();
+    clear_symbol_template_list();
+    clear_ability_list();
+    clear_field_lists();
+    if (everything) {
+        free_magic_messages();
         clear_magic_art_list();
+        free_environment_points();
+        free_loose_objects();
+        free_pending_reactions();
     }
 }
 

@@ -37,6 +37,7 @@ static void stop_and_exit(int code) {
 }
 
 void (*catalogue_exit_process)(int code) = stop_and_exit;
+size_t catalogued_species_count = 0;
 
 // The loader has shown its own box; this one ends the run.
 static bool fail_catalogue(Encyclopedia& c) {
@@ -446,5 +447,6 @@ void build_encyclopedia(const UniverseState& universe) {
             CATALOGUE_CREATURES, CATALOGUE_ABILITIES, CATALOGUE_MARTIAL_ARTS, CATALOGUE_SPELLS, CATALOGUE_RITUALS,
             CATALOGUE_MAGIC_ARTS});
     if (loaded) fix_up_catalogued_species();
+    catalogued_species_count = species_table.size();
     clear_encyclopedia(c);
 }

@@ -58,6 +58,9 @@ extern void (*catalogue_exit_process)(int code);
 // that cannot be loaded shows its loader's box, then "Cannot Generate Encyclopedia", and ends
 // the program.
 void build_encyclopedia(const UniverseState& universe);
+// How many entries of species_table the last build_encyclopedia loaded from creature files;
+// species after them were made for the universe and are saved with it.
+extern size_t catalogued_species_count;
 
 // Merges `names` into the catalogue list of `kind` (seeding).
 void seed_catalogue(Encyclopedia& catalogue, CatalogueKind kind, const StringList& names);

@@ -2,6 +2,7 @@
 // (site_member_refs), and the owners of sites (site_owners), which only a universe file brings.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,7 +31,7 @@ struct NamedSite {
     PopulationList population;
     RecordList<SitePosition> positions;
     uint8_t members_drawn = 0;  // set once its SiteMemberRefs exist; cleared by the file reader
-    std::vector<int32_t> further;  // empty
+    Reserved8 reserved;  // kept so that a file's contents survive a save
 };
 
 // Structure kinds: 1 for the first five local cells of a site, 0 for the others; a file may
@@ -93,14 +94,18 @@ struct SiteOwnerPeople {
     int32_t population_index = 0;  // into the world's population entries
 };
 
-// A named record that owns sites. Only what site placement reads is held here; the universe
-// file brings the rest.
+// A named record that owns sites; only a universe file brings them. Its regions are the file's
+// 14-byte entries; the int32 entries, the 10-byte entries and the int16 list are kept as read,
+// so that they survive a save.
 struct SiteOwner {
     OwnedText name;
     uint8_t shared = 0;          // its description is another's: it places no sites of its own
     ReservedBytes first_bytes;   // the one-byte entries; sites are placed only when the first is 0
     RecordList<SiteOwnerRegion> regions;
     RecordList<SiteOwnerPeople> peoples;
+    std::vector<int32_t> values;
+    std::vector<std::array<uint8_t, 10>> pairs;
+    std::vector<int16_t> extra;
 };
 
 extern RecordList<SiteOwner> site_owners;

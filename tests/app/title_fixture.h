@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "support/fixture_stock.h"
 
 #include "app/interface_layout.h"
 #include "app/title_items.h"
@@ -20,6 +21,9 @@
 #include "platform/sound.h"
 #include "save/universe_definition.h"
 #include "save/universe_files.h"
+#include "save/universe_sections.h"
+#include "save/world_tree_file.h"
+#include "world/universe_state.h"
 
 namespace test_title {
 
@@ -34,6 +38,20 @@ inline std::vector<uint8_t> make_universe_bytes(const char* name, int32_t life_c
     ByteWriter out;
     out.write_i32(version);
     write_universe_definition(out, d);
+    // The rest of a universe with nothing in it: a header naming no definition files, then
+    // every section empty.
+    UniverseState state;
+    write_universe_header(out, state);
+    out.write_i32(0);  // species
+    out.write_i32(0);  // next item id
+    out.write_i32(0);  // next item serial
+    write_world_items(out);
+    write_grasp_sets(out);
+    out.write_i32(0);  // item section
+    out.write_i32(0);  // grasp set section
+    write_fighting_styles(out, {});
+    write_world_tree(out, state);
+    write_named_records(out, {});
     return out.bytes();
 }
 
@@ -59,6 +77,9 @@ protected:
         root_ = pattern;
         set_game_root(root_);
         fs::create_directories(root_ + "/save");
+        // Creating a universe loads the definitions the default definition names.
+        fs::create_directories(root_ + "/stock");
+        ASSERT_TRUE(write_fixture_default_stock(root_ + "/stock"));
         old_sound_ = sound_enabled;
         sound_enabled = 1;  // the sound layer then traces every sample asked for
         forget_title_artwork();

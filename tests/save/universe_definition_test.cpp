@@ -356,6 +356,10 @@ TEST(UniqueFileName, CountsUpBeforeTheExtension) {
         // The search starts again from the first entry after every change.
         {"x.def", {"x3.def", "X2.DEF", "x.def"}, "x4.def"},
         {"other.def", {"a.def", "b.def"}, "other.def"},
+        // Without a three-letter extension the number goes at the end.
+        {"notes", {"NOTES"}, "notes2"},
+        {"ab", {"ab"}, "ab2"},
+        {"my.save", {"my.save"}, "my.save2"},
     };
     for (const Case& c : cases) {
         std::string name = c.name;

@@ -106,6 +106,22 @@ for case in "${CASES[@]}"; do
     has_line "$caption: Version Conflict" || fail "$file of version 45101: no '$caption: Version Conflict'"
 done
 
+# Universe files: every section printed; a cut copy and a newer version refused.
+uni="$tmp/seeds/universe/world.uni"
+dump "$uni"
+[ "$status" -eq 0 ] || fail "universe/world.uni: status $status"
+for line in 'file name: "seed.uni"' 'fighting styles: 1' 'name: "Long Blade"' 'worlds: 1' \
+    'local cell 0: 0 0 0 seed 0, 2 stored objects' 'site 1: named "Hold", 1 structures, 0 population entries, 1 positions' \
+    'named records: 1'; do
+    has_line "$line" || fail "universe/world.uni: no line '$line'"
+done
+head -c $(($(stat -c %s "$uni") - 1)) "$uni" >"$tmp/copies/cut-world.uni"
+dump "$tmp/copies/cut-world.uni"
+{ [ "$status" -eq 1 ] && has_line "Universe or Save File: Unable to Load"; } || fail "cut universe file: not refused"
+cp "$uni" "$tmp/copies/new-world.uni"
+printf '\x2d\xb0\x00\x00' | dd of="$tmp/copies/new-world.uni" bs=1 count=4 conv=notrunc status=none
+dump "$tmp/copies/new-world.uni"
+{ [ "$status" -eq 1 ] && has_line "Universe File: Version Conflict"; } || fail "universe file of version 45101: not refused"
 # A file inside a game's stock folder is read where it lies.
 cp "$tmp/seeds/color/three.col" "$tmp/game/stock/"
 dump "$tmp/game/stock/three.col"

@@ -1,4 +1,4 @@
-// fuzzseeds <folder>: writes valid definition files of every fuzzed kind into <folder>/<kind>/,
+// fuzzseeds <folder>: writes valid definition and universe files of every fuzzed kind into <folder>/<kind>/,
 // the seeds that let a short fuzzing run start past the version check and the record counts.
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         add_cladogram_seeds,
         add_spell_seeds,
         add_magic_art_seeds,
+        add_universe_seeds,
     };
     for (auto add : builders) add(seeds);
     const fs::path root = argv[1];

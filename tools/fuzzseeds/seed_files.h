@@ -42,3 +42,5 @@ void add_cladogram_seeds(std::vector<SeedFile>& seeds);
 // Spell templates and magic arts (seed_magic.cpp).
 void add_spell_seeds(std::vector<SeedFile>& seeds);
 void add_magic_art_seeds(std::vector<SeedFile>& seeds);
+// Universe files (seed_universe.cpp).
+void add_universe_seeds(std::vector<SeedFile>& seeds);

@@ -40,3 +40,5 @@ int dump_groupings_file(const std::string& name);
 // Spell templates and magic arts (dump_magic.cpp).
 int dump_spell_template_file(const std::string& name);
 int dump_magic_art_file(const std::string& name);
+// Universe files, read from their path (dump_universe.cpp).
+int dump_universe_file(const std::string& path);

@@ -3,6 +3,7 @@
 // folder's parent); any other file is copied into a temporary game folder first.
 // stockdump --generate <file.cre>: generates the creature file's species from the files beside
 // it and prints its castes and body plans.
+// stockdump <file.uni>: prints the sections of a universe file, read where it is.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr,
                      "usage: stockdump <definition file>\n"
+                     "       stockdump <universe file>\n"
                      "       stockdump --generate <creature file>\n");
         return 2;
     }
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string extension = file.extension().string();
+    if (names_equal(extension, ".uni")) return dump_universe_file(file.string());
     const DumpKind* kind = nullptr;
     for (const DumpKind& k : DUMP_KINDS)
         if (names_equal(extension, k.extension)) kind = &k;
