@@ -10,13 +10,7 @@ title_make_root() {
   rm -rf "$TITLE_ROOT"
   mkdir -p "$TITLE_ROOT/init" "$TITLE_ROOT/save"
   for d in art sound; do ln -s "$game_dir/$d" "$TITLE_ROOT/$d"; done
-  # Until the build's stock folder holds the default definition's files, a fixture stands in.
-  if [ -e "$game_dir/stock/stock.cld" ] || [ -z "${VESSMARK_FIXTURE_STOCK:-}" ]; then
-    ln -s "$game_dir/stock" "$TITLE_ROOT/stock"
-  else
-    mkdir "$TITLE_ROOT/stock"
-    "$VESSMARK_FIXTURE_STOCK" "$TITLE_ROOT/stock" || e2e_fail "no fixture stock"
-  fi
+  ln -s "$game_dir/stock" "$TITLE_ROOT/stock"
   printf 'resolution = %s\n' "$resolution" >"$TITLE_ROOT/init/init.txt"
 }
 
