@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "sim/skill_kind.h"
 
@@ -111,3 +113,7 @@ struct SkillReference {
     SkillKey key;
     int32_t kind = SKILL_COORDINATION;  // SKILL_KIND
 };
+
+// A mind's skills. Records keep their address while the list grows: strike options and actions
+// point at their style and technique records.
+using SkillList = std::vector<std::unique_ptr<SkillRecord>>;
