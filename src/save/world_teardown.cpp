@@ -30,7 +30,9 @@ namespace {
 // Until creatures carry back-references and simulation state of their own, freeing a creature
 // is freeing its record; remove_creature_contents and delete_creature take this place.
 void remove_creature_contents(CreatureHandle& handle, int16_t /*mode*/) { handle.creature.reset(); }
-void delete_creature(CreatureEntry& entry, int16_t mode) { remove_creature_contents(entry.handle, mode); }
+void delete_creature(CreatureEntry& entry, int16_t mode) {
+    if (entry.handle) remove_creature_contents(*entry.handle, mode);
+}
 
 // world_items and grasp_sets (free_item_contents, delete_grasp_set): no item records exist yet.
 void free_world_items() {}

@@ -34,9 +34,10 @@ protected:
     static void fill_world() {
         init_universe_state();
         auto entry = std::make_unique<CreatureEntry>();
-        entry->handle.creature = std::make_unique<Creature>();
-        entry->handle.creature->body = std::make_unique<CreatureBody>();
-        entry->handle.creature->minds.push_back(std::make_unique<CreatureMind>());
+        entry->handle = std::make_unique<CreatureHandle>();
+        entry->handle->creature = std::make_unique<Creature>();
+        entry->handle->creature->body = std::make_unique<CreatureBody>();
+        entry->handle->creature->minds.push_back(std::make_unique<CreatureMind>());
         creature_list.push_back(std::move(entry));
 
         UniverseState& u = universe_state;
