@@ -1,7 +1,7 @@
 // Orders queued on a mind (PreparedAction) and actions in progress on a creature
 // (ActiveAction): the two tables of kinds, the records, and their small constructors,
 // destructors and copies. Queueing and removing them, with their back-references, is in
-// sim/back_refs.h; beginning, driving and completing them come with the action driver.
+// sim/action_queues.h; beginning, driving and completing them come with the action driver.
 #pragma once
 
 #include <cstdint>
