@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/action_queues.h"
+#include "sim/creature.h"
+
 namespace {
 
 // Fake addresses: the payloads only carry these pointers, never follow them.
@@ -469,6 +472,66 @@ TEST(OwnedPointers, DeleteListFreesTheRecordOnlyWithBitZero) {
             EXPECT_EQ(holder->after, 7);
         }
     }
+}
+
+// ---- Cancelling every action ---------------------------------------------------------------
+
+std::unique_ptr<CreatureEntry> new_entry(int32_t id) {
+    auto entry = std::make_unique<CreatureEntry>();
+    entry->handle = std::make_unique<CreatureHandle>();
+    entry->handle->creature = std::make_unique<Creature>();
+    entry->handle->creature->id = id;
+    return entry;
+}
+
+std::unique_ptr<ActiveAction> attack_on(CreatureEntry& target, int32_t remaining) {
+    auto action = std::make_unique<ActiveAction>();
+    init_active_action(*action);
+    action->kind = ACTION_ATTACK;
+    action->remaining = remaining;
+    AttackPayload attack;
+    attack.strike.natural = 1;
+    attack.strike.part = 3;
+    attack.target.kind = THING_CREATURE;
+    attack.target.creature = &target;
+    action->payload = std::move(attack);
+    return action;
+}
+
+// A creature dies while one of its actions is completing: that one stays with its back-reference
+// on the target (the driver removes it afterwards); every other goes with its own.
+TEST(CancelAllActions, LeavesTheCompletingActionAndTakesTheRestWithTheirBackRefs) {
+    auto attacker = new_entry(41);
+    auto target = new_entry(42);
+    CreatureHandle& handle = *attacker->handle;
+
+    add_active_action(handle, attack_on(*target, 11));
+    add_active_action(handle, attack_on(*target, 12));
+    auto wait = std::make_unique<ActiveAction>();
+    wait->kind = ACTION_LONG_WAIT;
+    wait->remaining = 13;
+    add_active_action(handle, std::move(wait));
+    add_active_action(handle, attack_on(*target, 14));
+    ASSERT_EQ(target->handle->back_refs.size(), 3u);
+
+    ActiveAction* completing = handle.creature->active_actions[1].get();
+    completing->completing = 1;
+    cancel_all_actions(handle);
+
+    ASSERT_EQ(handle.creature->active_actions.size(), 1u);
+    EXPECT_EQ(handle.creature->active_actions[0].get(), completing);
+    EXPECT_EQ(completing->remaining, 12);
+    ASSERT_EQ(target->handle->back_refs.size(), 1u);
+    EXPECT_EQ(target->handle->back_refs[0]->second, completing);
+
+    // Once its completion is over, cancelling takes it too.
+    completing->completing = 0;
+    cancel_all_actions(handle);
+    EXPECT_TRUE(handle.creature->active_actions.empty());
+    EXPECT_TRUE(target->handle->back_refs.empty());
+
+    CreatureHandle empty;
+    cancel_all_actions(empty);  // no creature: nothing to do
 }
 
 }  // namespace
