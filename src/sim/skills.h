@@ -40,6 +40,14 @@ int32_t find_or_add_skill(const SkillRecord& skill, SkillList& skills);
 // The fixed display word of a kind ("Walking"), or null for the kinds whose name is composed
 // from their key (5, 7, 27, 33, 34, 35).
 const char* skill_kind_word(int32_t kind);
+// The fixed pieces of the composed names: "Knowledge: " and the subject, which ends in " (Phys)"
+// for subjects 0 to 4 and " (Ment)" for 5 to 9; the subject and " Body Familiarity"; the
+// wield-tree node, class or item and " Wielding".
+constexpr const char* KNOWLEDGE_WORD = "Knowledge: ";
+constexpr const char* BODY_SUBJECT_WORD = " (Phys)";
+constexpr const char* MIND_SUBJECT_WORD = " (Ment)";
+constexpr const char* FAMILIARITY_WORD = " Body Familiarity";
+constexpr const char* WIELDING_WORD = " Wielding";
 // "Cutting" ... "Carving" for tool kinds 0 to 4, else null.
 const char* tool_kind_word(int32_t tool_kind);
 

@@ -441,7 +441,8 @@ TEST(ExerciseRequiredSkill, FamiliarityWieldingAndPlainKinds) {
     wield_tree_parents.clear();
 }
 
-// Art 0 requires Dodging and its own art skill (a cycle); its spell skill 0 requires art 0.
+// Art 0 requires Dodging and its own art skill (a cycle); its spell skill 0 requires art 0; its
+// effect skill 0 requires Dodging.
 class MagicAwardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -451,6 +452,9 @@ protected:
         auto spell = std::make_unique<SpellSkill>();
         spell->skill_requirements.push_back(requirement(SKILL_MAGIC, 0, 0, -1));
         art->spell_skills.push_back(std::move(spell));
+        auto effect = std::make_unique<EffectSkill>();
+        effect->skill_requirements.push_back(requirement(SKILL_DODGING, 0, 0, 0));
+        art->effect_skills.push_back(std::move(effect));
         magic_art_list.push_back(std::move(art));
     }
     void TearDown() override { magic_art_list.clear(); }
@@ -473,6 +477,12 @@ TEST_F(MagicAwardTest, AwardsTrainTheEntryAndItsRequirementsAndEndOnACycle) {
     EXPECT_EQ(levels_after(skills, reference(SKILL_MAGIC, key(0, 0, -1, 0))), (std::vector<int>{3, 0, 0, 3}));
     // The spell skill: itself, then the art it requires and the art's Dodging.
     EXPECT_EQ(levels_after(skills, reference(SKILL_MAGIC, key(2, 0, 0, 0))), (std::vector<int>{3, 3, 0, 3}));
+    // A tool-use reference awards the effect skill its keys name once per magic record whose first
+    // word equals its own (3: the effect-skill record).
+    const std::vector<SkillRecord> effects = {record(SKILL_MAGIC, key(3, 0, 0, 0)), record(SKILL_DODGING, key(0, 0, 0, 0)),
+                                              record(SKILL_TOOL_USE, key(3, 0, 0, 0))};
+    EXPECT_EQ(levels_after(effects, reference(SKILL_TOOL_USE, key(3, 0, 0, 0))), (std::vector<int>{3, 3, 0}));
+    EXPECT_EQ(levels_after(effects, reference(SKILL_TOOL_USE, key(2, 0, 0, 0))), (std::vector<int>{0, 0, 0}));
     // An art outside the list awards nothing.
     EXPECT_EQ(levels_after(skills, reference(SKILL_MAGIC, key(2, 4, 0, 0))), (std::vector<int>{0, 0, 0, 0}));
 }
