@@ -202,8 +202,11 @@ void instantiate_body_parts(CasteSet& castes, CreatureHandle& handle, int32_t ca
 
     for (size_t d = 0; d < definition->parts.size(); ++d) {
         if (definition->parts[d]->component.shape_kind != SHAPE_BRANCH) continue;
-        // Pieces split off a branch share its definition and are visited too.
-        for (size_t i = 0; i < tree.parts.size(); ++i)
+        // Only the parts there before this scan: the pieces a split appends share the definition
+        // but were sized by that split already (splitting them again would leave children bigger
+        // than the piece they hang on).
+        const size_t count = tree.parts.size();
+        for (size_t i = 0; i < count; ++i)
             if (static_cast<size_t>(tree.parts[i]->definition) == d) split_branch_part(body, tree, *definition, static_cast<int32_t>(i));
     }
 
