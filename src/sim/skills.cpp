@@ -1,7 +1,6 @@
 #include "sim/skills.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <limits>
 
