@@ -117,6 +117,7 @@ ActionPayload copy_action_payload(const ActionPayload& source) { return std::vis
 
 ActiveAction& init_active_action(ActiveAction& action) {
     action.completing = 0;
+    action.refs_released = 0;
     return action;
 }
 

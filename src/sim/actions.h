@@ -121,6 +121,9 @@ struct ActiveAction {
     int16_t kind = ACTION_PICK_UP;  // ACTION_KIND
     int32_t remaining = 0;          // ticks left
     uint8_t completing = 0;  // set while its completion runs: removal leaves it alone then
+    // Set when a thing it names went away during its completion: its back-references were all
+    // released then, so the removal afterwards must not walk its payload into the freed thing.
+    uint8_t refs_released = 0;
 };
 
 // The empty payload of each kind (for an order kind, then for an action kind); a kind outside
@@ -132,6 +135,7 @@ ActionPayload new_action_payload(int16_t kind);
 // items, grasp sets and grasps stay the same pointers.
 ActionPayload copy_action_payload(const ActionPayload& source);
 
+// A new action: not completing, no back-references released.
 ActiveAction& init_active_action(ActiveAction& action);
 // Free what the payload owns and the payload itself; the record stays with its caller.
 void destroy_prepared_action(PreparedAction& order);

@@ -398,8 +398,10 @@ TEST_P(ActionKinds, CopySurvivesItsSourceAndDestroyFreesAll) {
     const int16_t kind = GetParam();
     auto source = std::make_unique<ActiveAction>();
     source->completing = 1;
+    source->refs_released = 1;
     init_active_action(*source);
     EXPECT_EQ(source->completing, 0);
+    EXPECT_EQ(source->refs_released, 0);
     source->kind = kind;
     source->payload = new_action_payload(kind);
     fill(source->payload, 7 + kind);
