@@ -199,9 +199,15 @@ void remove_active_action(CreatureHandle& handle, int32_t index) {
     auto& actions = handle.creature->active_actions;
     ActiveAction* action = actions[static_cast<size_t>(index)].get();
     if (action->completing) return;
-    visit_action_things(*action, [&](BackRefList& list) { remove_back_ref(list, BACKREF_ACTION, &handle, action, nullptr); });
+    release_action_back_refs(handle, *action);
     destroy_active_action(*action);
     actions.erase(actions.begin() + index);
+}
+
+void release_action_back_refs(CreatureHandle& handle, ActiveAction& action) {
+    if (action.refs_released) return;
+    visit_action_things(action, [&](BackRefList& list) { remove_back_ref(list, BACKREF_ACTION, &handle, &action, nullptr); });
+    action.refs_released = 1;
 }
 
 void add_strike_option(CreatureHandle& handle, MindIntent& intent, std::unique_ptr<StrikeOption> option) {

@@ -25,6 +25,9 @@ void add_active_action(CreatureHandle& handle, std::unique_ptr<ActiveAction> act
 // Releases the action's back-references, frees it and closes the gap; an action whose completion
 // is running stays untouched.
 void remove_active_action(CreatureHandle& handle, int32_t index);
+// Releases every back-reference of the action now and marks it, so that its removal later
+// releases nothing: for an action whose completion frees a thing the action names.
+void release_action_back_refs(CreatureHandle& handle, ActiveAction& action);
 
 void add_strike_option(CreatureHandle& handle, MindIntent& intent, std::unique_ptr<StrikeOption> option);
 void add_creature_strike_option(CreatureHandle& handle, int32_t mind_index, std::unique_ptr<StrikeOption> option);

@@ -77,7 +77,14 @@ void undo_back_ref(BackRef& back_ref) {
         auto* handle = static_cast<CreatureHandle*>(back_ref.owner);
         if (!handle || !handle->creature) return;
         const int32_t index = index_of(handle->creature->active_actions, back_ref.second);
-        if (index >= 0) remove_active_action(*handle, index);
+        if (index < 0) return;
+        ActiveAction& action = *handle->creature->active_actions[static_cast<size_t>(index)];
+        // A completing action stays; the thing going away may be one its completion frees, so its
+        // other entries go now and its removal afterwards walks no freed thing.
+        if (action.completing)
+            release_action_back_refs(*handle, action);
+        else
+            remove_active_action(*handle, index);
         return;
     }
     case BACKREF_ORDER: {

@@ -314,6 +314,39 @@ TEST_F(BackRefs, TheCompletingFlagKeepsAnAction) {
     EXPECT_TRUE(y->back_refs.empty());
 }
 
+// A completion that frees a thing its own action names (a drop lets go of its grasp, making an
+// item consumes an ingredient): the action stays, and removing it afterwards touches neither the
+// freed thing nor the entries it already gave up.
+TEST_F(BackRefs, AnActionOutlivesTheThingsItsCompletionFrees) {
+    CreatureEntry* e = make_creature();
+    ItemInstance* dropped = make_item(55);
+    ItemInstance* ingredient = make_item(56);
+    ItemInstance* tool = make_item(57);
+    Grasp* g = hold(e, {dropped}, GRASP_HELD);
+    add_active_action(handle(e), action_of(ACTION_DROP, drop(dropped, &grasps(e), {g})));
+    MakeItemPayload make;
+    make.first_things.push_back(item_ref(ingredient, 0));
+    make.second_things.push_back(item_ref(tool, 0));
+    add_active_action(handle(e), action_of(ACTION_MAKE_ITEM, std::move(make)));
+    EXPECT_EQ(count_kind(dropped->back_refs, BACKREF_ACTION), 1u);
+    EXPECT_EQ(count_kind(tool->back_refs, BACKREF_ACTION), 1u);
+
+    creature(e).active_actions[0]->completing = 1;
+    remove_grasp(grasps(e), 0, false, true);
+    EXPECT_EQ(creature(e).active_actions.size(), 2u);
+    EXPECT_TRUE(dropped->back_refs.empty());  // its action entry went with the grasp's
+    creature(e).active_actions[1]->completing = 1;
+    remove_item(ingredient, true, -1);
+    EXPECT_EQ(creature(e).active_actions.size(), 2u);
+    EXPECT_TRUE(tool->back_refs.empty());
+
+    for (auto& action : creature(e).active_actions) action->completing = 0;
+    remove_active_action(handle(e), 1);
+    remove_active_action(handle(e), 0);
+    EXPECT_TRUE(creature(e).active_actions.empty());
+    EXPECT_EQ(world_items.size(), 2u);
+}
+
 TEST_F(BackRefs, ARemovedCreatureLeavesNoTargetOnItAndNoAttackAimedAtIt) {
     CreatureEntry* hunter = make_creature();
     CreatureEntry* healer = make_creature();
