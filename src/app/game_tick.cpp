@@ -47,13 +47,13 @@ struct PlayerView {
 
     bool alive() const { return body && body->alive != 0; }
     bool has_orders() const { return intent && !intent->prepared_actions.empty(); }
-    bool idle() const { return !entry || is_creature_idle(entry->handle, 0); }
+    bool idle() const { return !entry || !entry->handle || is_creature_idle(*entry->handle, 0); }
 };
 
 PlayerView look_at_player() {
     PlayerView p;
     p.entry = find_player_entry();
-    p.creature = p.entry ? p.entry->handle.creature.get() : nullptr;
+    p.creature = creature_of_entry(p.entry);
     if (!p.creature) return p;
     p.body = p.creature->body.get();
     if (player_mind_index >= 0 && static_cast<size_t>(player_mind_index) < p.creature->intents.size())
@@ -71,7 +71,7 @@ bool has_long_wait(const Creature& creature) {
 // must run tick by tick even though the player is out.
 bool is_player_hunted(const CreatureEntry* player_entry) {
     for (const auto& entry : creature_list) {
-        const Creature* creature = entry ? entry->handle.creature.get() : nullptr;
+        const Creature* creature = creature_of_entry(entry.get());
         if (!creature || !creature->body || !creature->body->alive || creature->body->unconscious > 0) continue;
         for (const auto& intent : creature->intents)
             if (intent && intent->primary_target.kind == THING_CREATURE &&
@@ -132,9 +132,9 @@ void advance_clock() {
     // A new light level can start reactions that a settled body skipped.
     if (daylight_level(time_of_day) != before)
         for (const auto& entry : creature_list) {
-            Creature* creature = entry ? entry->handle.creature.get() : nullptr;
+            Creature* creature = creature_of_entry(entry.get());
             if (creature && creature->body)
-                creature->body->state_flags = static_cast<int16_t>(creature->body->state_flags & ~BODY_REACTION_SETTLED);
+                creature->body->parts.body_flags = static_cast<int16_t>(creature->body->parts.body_flags & ~BODY_REACTION_SETTLED);
         }
 }
 
@@ -147,7 +147,7 @@ void advance_world() {
     }
     // The list can grow while creatures decide, so its size is read at every step.
     for (size_t i = 0; i < creature_list.size(); ++i) {
-        const Creature* creature = creature_list[i] ? creature_list[i]->handle.creature.get() : nullptr;
+        const Creature* creature = creature_of_entry(creature_list[i].get());
         update_creature_behaviour(static_cast<int32_t>(i), creature ? creature->current_mind : 0);
     }
     update_loose_objects();
@@ -230,8 +230,8 @@ void run_game_tick(uint32_t message, int32_t wparam, int32_t lparam) {
     uint32_t tick_start = app_hooks.tick_count();
 
     player = look_at_player();
-    bool player_can_act = player.alive() && player.body->unconscious == 0 && player.body->stun == 0 &&
-                          player.body->nausea == 0;
+    bool player_can_act = player.alive() && player.body->unconscious == 0 && player.body->stunned == 0 &&
+                          player.body->nauseous == 0;
     bool waits = (player_can_act && !player.has_orders() && player.idle() && !real_time && view->wait_armed == 1) ||
                  is_player_spell_waiting() || is_chooser_open();
     if (!waits) {

@@ -34,7 +34,7 @@ void record_ended_life() {
     const CreatureMind* mind = find_player_mind();
     if (!mind) return;
     const std::string name = mind->name ? *mind->name : std::string();
-    if (insert_high_score(high_scores, name, score_player_life(), life_counters_of_mind(mind->counters)) < 0) return;
+    if (insert_high_score(high_scores, name, score_player_life(), life_counters_of_mind({mind->tally1, mind->tally2, mind->tally3, mind->tally4})) < 0) return;
     // A file that cannot be written keeps the old list; the new entry is shown all the same.
     write_high_score_file(high_scores);
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "sim/thing_ref.h"
 #include "world/ground_objects.h"
 
 void lower_case(char* text) {
@@ -75,25 +74,6 @@ void invert_matrix3(float out[9], const float m[9]) {
     float det = out[0] * m[0] + out[1] * m[1] + out[2] * m[2];
     if (det != 0.0f)
         for (int k = 0; k < 9; ++k) out[k] /= det;
-}
-
-bool thing_refs_equal(const ThingRef& a, const ThingRef& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-    case THING_CREATURE:
-        return a.creature == b.creature && a.part == b.part && a.adjunct == b.adjunct && a.layer == b.layer &&
-               a.growth == b.growth && a.creature_detail == b.creature_detail;
-    case THING_LOCATION:
-        return a.tile_x == b.tile_x && a.tile_y == b.tile_y && a.tile_z == b.tile_z;
-    case THING_ITEM:
-        for (int i = 0; i < 6; ++i)
-            if (a.components[i] != b.components[i]) return false;
-        return a.item == b.item && a.item_detail == b.item_detail;
-    case THING_POINTER:
-        return a.pointer == b.pointer;
-    default:
-        return true;
-    }
 }
 
 int16_t is_on_parent_chain(int32_t node, int32_t ancestor, size_t node_count,

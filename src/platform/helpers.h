@@ -1,5 +1,5 @@
-// Small helpers the whole program shares: case changes, 3-vectors, the 3x3 inverse, equality of
-// target references, the ancestor test of parent-index trees, and the ground-object list.
+// Small helpers the whole program shares: case changes, 3-vectors, the 3x3 inverse, the ancestor
+// test of parent-index trees, and the ground-object list.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-struct ThingRef;
 struct MapContent;
 
 // 'A' to 'Z' become 'a' to 'z'; every other byte stays.
@@ -26,9 +25,6 @@ void cross_vec3d(double out[3], const double a[3], const double b[3]);
 // The inverse of the row-major matrix m, stored column by column; when m is singular the
 // cofactors are left undivided.
 void invert_matrix3(float out[9], const float m[9]);
-
-// True when both name the same thing (kinds other than 0 to 3 are always equal).
-bool thing_refs_equal(const ThingRef& a, const ThingRef& b);
 
 // 1 when ancestor is node itself or one of its ancestors, else 0; parent_of gives a node's
 // parent index (-1 at a root). A parent outside the tree or a loop ends the walk with 0.

@@ -6,6 +6,7 @@
 #include "defs/species.h"
 #include "gen/fighting_styles.h"
 #include "items/item_class.h"
+#include "items/item_instance.h"
 #include "items/wield_tree.h"
 #include "magic/magic_art.h"
 #include "magic/spell_template.h"
@@ -20,6 +21,7 @@
 #include "stock/symbol_template.h"
 #include "world/active_area.h"
 #include "world/ground_objects.h"
+#include "world/loose_objects.h"
 #include "world/universe_state.h"
 #include "world/world_sites.h"
 
@@ -30,10 +32,17 @@ namespace {
 // Until creatures carry back-references and simulation state of their own, freeing a creature
 // is freeing its record; remove_creature_contents and delete_creature take this place.
 void remove_creature_contents(CreatureHandle& handle, int16_t /*mode*/) { handle.creature.reset(); }
-void delete_creature(CreatureEntry& entry, int16_t mode) { remove_creature_contents(entry.handle, mode); }
+void delete_creature(CreatureEntry& entry, int16_t mode) {
+    if (entry.handle) remove_creature_contents(*entry.handle, mode);
+}
 
-// world_items and grasp_sets (free_item_contents, delete_grasp_set): no item records exist yet.
-void free_world_items() {}
+// Every item's contents go without undoing anything: the records that named the items are being
+// freed as well. grasp_sets (delete_grasp_set): no body lives in an item yet.
+void free_world_items() {
+    for (auto& item : world_items)
+        if (item) free_item_contents(*item, false, false);
+    world_items.clear();
+}
 void free_grasp_sets() {}
 
 // loaded_blocks (free_block_contents): the blocks belong to the loaded chunks, which the chunk
@@ -48,10 +57,10 @@ void free_magic_messages() {}
 // nothing places one yet; the list only points at them.
 void free_ground_objects() { ground_objects.clear(); }
 
-// environment_points, loose_objects (destroy_loose_object), pending_reactions: no such records
-// exist yet.
+// environment_points, pending_reactions: no such records exist yet. A loose object owns nothing
+// but its record yet.
 void free_environment_points() {}
-void free_loose_objects() {}
+void free_loose_objects() { loose_objects.clear(); }
 void free_pending_reactions() {}
 
 // ---- Subsystem 10's own frees -------------------------------------------------------------------

@@ -16,7 +16,10 @@ bool is_creature_idle(const CreatureHandle& handle, uint8_t allow_moving) {
     for (const auto& action : handle.creature->active_actions) {
         if (action->kind == ACTION_APPLY_PRESSURE) continue;
         if (action->kind == ACTION_MOVE && allow_moving) continue;
-        if (action->kind == ACTION_BLOCK_RECOVERY && !action->payload.empty() && action->payload[0] != 0) continue;
+        if (action->kind == ACTION_BLOCK_RECOVERY) {
+            const auto* recovery = std::get_if<BlockRecoveryPayload>(&action->payload);
+            if (recovery && recovery->blocked != 0) continue;
+        }
         return false;
     }
     return true;

@@ -1,109 +1,101 @@
-// Creatures as the simulation keeps them: the entry in the loaded map, the handle, the creature
-// with its body, minds, intents and actions in progress, and the program-wide creature list.
+// Creatures as the simulation keeps them: the entry that places a creature in the loaded map,
+// the handle that carries the back-references others hold on it, the creature with its body,
+// minds, intents, grasps and actions in progress, and the program-wide creature lists.
+// Ownership runs entry -> handle -> creature -> body, minds, intents, actions, grasps.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "items/grasp.h"
 #include "platform/owned_text.h"
+#include "sim/actions.h"
+#include "sim/attributes.h"
+#include "sim/back_refs.h"
+#include "sim/creature_ability.h"
+#include "sim/creature_body.h"
+#include "sim/skill_record.h"
+#include "sim/strike_option.h"
 #include "sim/thing_ref.h"
 
-// A value that grows with use (attributes, abilities, skills).
-struct AdvancingValue {
-    uint16_t level = 0;
-    uint16_t progress = 0;
-    uint16_t rust = 0;
-    uint16_t disuse = 0;
-    uint16_t rust_rate = 0;    // disuse steps per rust point
-    uint16_t demote_rate = 0;  // rust points per lost experience point
-    uint16_t cost_factor = 0;
-    uint16_t maximum = 0;
-};
+struct SiteMemberRef;
 
-// Body state flag bits.
-constexpr int16_t BODY_REACTION_SETTLED = 2;  // the reaction check found nothing to do
+constexpr int ATTACK_CATEGORY_COUNT = 5;
 
-struct CreatureBody {
-    int32_t alive = 1;  // non-zero while alive
-    int32_t unconscious = 0;
-    int32_t stun = 0;
-    int32_t nausea = 0;
-    int16_t state_flags = 0;
-    AdvancingValue physical[3];  // Strength, Dexterity, Endurance
-    double relative_size = 1.0;
-    double size_cube_root = 1.0;
-};
-
-// An order queued on a mind.
-struct PreparedAction {
-    int16_t kind = 0;  // PREPARED_KIND
-};
-
-enum ACTION_KIND : int16_t {
-    ACTION_MOVE = 12,
-    ACTION_BLOCK_RECOVERY = 17,
-    ACTION_LONG_WAIT = 19,  // the rest wait the time skip counts down
-    ACTION_APPLY_PRESSURE = 20,
-};
-
-// An action in progress.
-struct ActiveAction {
-    std::vector<uint8_t> payload;  // the kind's payload record; its layouts come with the actions
-    int16_t kind = 0;              // ACTION_KIND
-    int32_t remaining = 0;         // ticks left
-    uint8_t completing = 0;
-};
-
-// What one mind intends: its queued orders and its primary target.
+// What one mind intends: how it moves, whom it aims at, its queued orders and strike options.
 struct MindIntent {
-    std::vector<std::unique_ptr<PreparedAction>> prepared_actions;
+    int16_t order_slot = -1;
+    int16_t move_mode = 0;     // copied into the move orders the behaviour queues
+    float move_pace = 0.25f;   // as above
     ThingRef primary_target;
+    ThingRef secondary_target;
+    int32_t fear = 0;        // 0 to 100
+    int32_t aggression = 0;  // 0 to 100; 100 once attacked
+    uint8_t behaviour_mode = 0;
+    std::vector<std::unique_ptr<PreparedAction>> prepared_actions;  // first to last
+    std::vector<std::unique_ptr<StrikeOption>> strike_options;
+    int16_t attack_category_weights[ATTACK_CATEGORY_COUNT] = {60, 60, 60, 60, 60};  // percent
+    uint8_t attack_category_flags[ATTACK_CATEGORY_COUNT] = {};  // a flagged category is tried first
 };
 
 struct CreatureMind {
-    OwnedText name;
-    int32_t species = -1;
-    int32_t caste = -1;
-    int32_t counters[4] = {0, 0, 0, 0};  // kept by the high-score list
-    AdvancingValue mental[7];  // Rationality, Focus, Willpower, Creativity, Intuition, Patience, Memory
+    OwnedText name;  // a copy of the body's name
+    int32_t mind_id = 0;  // from next_mind_id
+    int32_t species = 0;
+    int32_t caste = 0;
+    // The high-score list keeps the four tallies of the player's current mind.
+    int32_t tally1 = 0;
+    int32_t tally2 = 0;  // blows landed on a defender able to fight back
+    int32_t tally3 = 0;
+    int32_t marker = -1;
+    int32_t tally4 = 0;  // blows received
+    AdvancingValue mental[7];  // MENTAL_ATTRIBUTE order
+    std::vector<std::unique_ptr<CreatureAbility>> abilities;  // those attached to the soul
+    std::vector<std::unique_ptr<SkillRecord>> skills;
 };
 
 struct Creature {
-    int32_t id = 0;
+    int32_t id = 0;  // from next_creature_id
     std::unique_ptr<CreatureBody> body;
     std::vector<std::unique_ptr<CreatureMind>> minds;
     std::vector<std::unique_ptr<MindIntent>> intents;  // parallel to minds
     int32_t current_mind = 0;
+    GraspSet grasps;
     std::vector<std::unique_ptr<ActiveAction>> active_actions;
 };
 
-// Carries the creature; the back-references to it join it with the simulation.
+// Carries the creature and the back-references of every record elsewhere that names it.
 struct CreatureHandle {
     std::unique_ptr<Creature> creature;
+    uint8_t flag = 0;
+    BackRefList back_refs;
 };
 
 // A creature's place in the loaded map.
 struct CreatureEntry {
-    CreatureHandle handle;
-    int16_t block_tile_x = 0;  // tile inside the map block
-    int16_t block_tile_y = 0;
-    int16_t block_tile_z = 0;
+    std::unique_ptr<CreatureHandle> handle;
+    int32_t block_tile_x = 0;  // tile inside the map block, x and y 0 to 7, z 0 to 3
+    int32_t block_tile_y = 0;
+    int32_t block_tile_z = 0;
     int32_t block_index = 0;  // in loaded_blocks
     int32_t world_tile_x = 0;
     int32_t world_tile_y = 0;
     int32_t world_tile_z = 0;
-    float offset_x = 0.0f;  // inside the tile, 0 to 20 units
+    float offset_x = 0.0f;  // inside the tile, 0 to 20 units; 10, 10 is the centre
     float offset_y = 0.0f;
     float offset_z = 0.0f;
-    float spare_value = 0.0f;
-    uint8_t spare_flag = 0;
+    SiteMemberRef* site_member = nullptr;  // the site member it was spawned for, or null
+    uint8_t flag = 0;
+    int32_t save_index = 0;  // its index when a universe is written
 };
 
 extern std::vector<std::unique_ptr<CreatureEntry>> creature_list;
 extern int32_t player_index;       // the player's entry in creature_list
 extern int32_t player_mind_index;  // the player's current mind and intent
 extern int32_t player_creature_id;
+// The handle of every loaded creature (not owned: the entries own them).
+extern std::vector<CreatureHandle*> creature_handles;
 
 // Id counters of the run; the second settings pass sets them to 0.
 extern int32_t next_creature_id;
@@ -114,3 +106,5 @@ extern int32_t next_body_serial;
 CreatureEntry* find_player_entry();
 // The player's creature, or null.
 Creature* find_player_creature();
+// The entry's creature, or null when the entry, its handle or the creature is missing.
+Creature* creature_of_entry(const CreatureEntry* entry);

@@ -24,7 +24,7 @@ void skip_player_time() {
     host_trace("skip_player_time " + std::to_string(ticks));
     if (ticks <= 0) return;
     for (const auto& entry : creature_list) {
-        Creature* creature = entry ? entry->handle.creature.get() : nullptr;
+        Creature* creature = creature_of_entry(entry.get());
         if (!creature) continue;
         auto& actions = creature->active_actions;
         for (size_t i = actions.size(); i-- > 0;) {

@@ -117,9 +117,9 @@ inline ScreenEntry& push_text_screen() { return push_front_screen(SCREEN_TEXT_LI
 
 // A living, awake creature with one mind and intent, appended to creature_list.
 inline CreatureEntry& add_creature() {
-    auto entry = std::make_unique<CreatureEntry>();
-    entry->handle.creature = std::make_unique<Creature>();
-    Creature& c = *entry->handle.creature;
+    auto entry = std::make_unique<CreatureEntry>();    entry->handle = std::make_unique<CreatureHandle>();
+    entry->handle->creature = std::make_unique<Creature>();
+    Creature& c = *entry->handle->creature;
     c.body = std::make_unique<CreatureBody>();
     c.minds.push_back(std::make_unique<CreatureMind>());
     c.intents.push_back(std::make_unique<MindIntent>());
@@ -127,7 +127,7 @@ inline CreatureEntry& add_creature() {
     return *creature_list.back();
 }
 
-inline Creature& creature_of(CreatureEntry& entry) { return *entry.handle.creature; }
+inline Creature& creature_of(CreatureEntry& entry) { return *entry.handle->creature; }
 
 inline void add_action(CreatureEntry& entry, int16_t kind, int32_t remaining = 0) {
     auto action = std::make_unique<ActiveAction>();

@@ -392,11 +392,11 @@ TEST_F(GameTickTest, DeadPlayersWorldIsNeverSkipped) {
 TEST_F(GameTickTest, StunnedOrNauseousPlayerDoesNotHoldTheWorld) {
     const struct {
         int32_t CreatureBody::*counter;
-    } counters[] = {{&CreatureBody::stun}, {&CreatureBody::nausea}};
+    } counters[] = {{&CreatureBody::stunned}, {&CreatureBody::nauseous}};
     for (const auto& c : counters) {
         clear_traced_lines();
         CreatureBody& body = *creature_of(*player).body;
-        body.stun = body.nausea = 0;
+        body.stunned = body.nauseous = 0;
         body.*c.counter = 3;
         tick();
         EXPECT_TRUE(world_advanced());
@@ -421,11 +421,11 @@ TEST_F(GameTickTest, ChangedDaylightUnsettlesEveryBodysReactions) {
                  {300000, false}, {647999, false}, {648000, true}, {683999, false}};
     add_creature();
     for (const auto& c : cases) {
-        for (const auto& entry : creature_list) entry->handle.creature->body->state_flags = BODY_REACTION_SETTLED | 1;
+        for (const auto& entry : creature_list) entry->handle->creature->body->parts.body_flags = BODY_REACTION_SETTLED | 1;
         time_of_day = c.time;
         tick();
         for (const auto& entry : creature_list) {
-            int16_t flags = entry->handle.creature->body->state_flags;
+            int16_t flags = entry->handle->creature->body->parts.body_flags;
             EXPECT_EQ((flags & BODY_REACTION_SETTLED) == 0, c.changes) << "time " << c.time;
             EXPECT_EQ(flags & 1, 1) << "other flags stay";
         }

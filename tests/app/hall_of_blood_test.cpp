@@ -41,8 +41,12 @@ protected:
     void add_player(const char* name) {
         auto& entry = add_creature();
         creature_of(entry).minds[0]->name = std::string(name);
-        int32_t counters[4] = {1, 2, 3, 4};
-        std::copy(counters, counters + 4, creature_of(entry).minds[0]->counters);
+        CreatureMind& mind = *creature_of(entry).minds[0];
+        mind.tally1 = 1;
+        mind.tally2 = 2;
+        mind.tally3 = 3;
+        mind.marker = 99;  // not a tally: never reaches the list
+        mind.tally4 = 4;
     }
 };
 

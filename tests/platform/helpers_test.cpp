@@ -1,5 +1,5 @@
-// The shared helpers: case changes, 3-vectors, the 3x3 inverse, target equality, the ancestor
-// test and the ground-object list.
+// The shared helpers: case changes, 3-vectors, the 3x3 inverse, the ancestor test and the
+// ground-object list.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/helpers.h"
-#include "sim/thing_ref.h"
 #include "world/ground_objects.h"
 
 namespace {
@@ -122,65 +121,6 @@ TEST(MatrixHelpers, SingularMatrixKeepsTheCofactors) {
     invert_matrix3(out, m);
     const float cofactors[9] = {4, 4, -4, -2, -2, 2, 0, 0, 0};
     for (int k = 0; k < 9; ++k) EXPECT_FLOAT_EQ(out[k], cofactors[k]) << k;
-}
-
-TEST(ThingRefs, EqualityComparesTheFieldsOfTheKind) {
-    int anchor_a = 0, anchor_b = 0;
-    auto* creature_a = reinterpret_cast<CreatureEntry*>(&anchor_a);
-    auto* creature_b = reinterpret_cast<CreatureEntry*>(&anchor_b);
-    ThingRef base_creature;
-    base_creature.kind = THING_CREATURE;
-    base_creature.creature = creature_a;
-    base_creature.part = 2;
-    base_creature.tile_x = 5;  // not a creature field: never compared for kind 0
-    ThingRef base_location;
-    base_location.kind = THING_LOCATION;
-    base_location.tile_x = 1;
-    base_location.tile_y = 2;
-    base_location.tile_z = 3;
-    base_location.creature = creature_a;
-    ThingRef base_item;
-    base_item.kind = THING_ITEM;
-    base_item.item = reinterpret_cast<ItemInstance*>(&anchor_a);
-    base_item.components[5] = 4;
-    ThingRef base_pointer;
-    base_pointer.kind = THING_POINTER;
-    base_pointer.pointer = &anchor_a;
-    ThingRef base_none;
-    base_none.creature = creature_a;
-
-    const struct {
-        const char* name;
-        ThingRef base;
-        std::function<void(ThingRef&)> change;
-        bool equal;
-    } cases[] = {
-        {"same creature part", base_creature, [](ThingRef&) {}, true},
-        {"other creature", base_creature, [&](ThingRef& r) { r.creature = creature_b; }, false},
-        {"other adjunct", base_creature, [](ThingRef& r) { r.adjunct = 1; }, false},
-        {"other growth", base_creature, [](ThingRef& r) { r.growth = 1; }, false},
-        {"other creature detail", base_creature, [](ThingRef& r) { r.creature_detail = 9; }, false},
-        {"creature ignores the tile", base_creature, [](ThingRef& r) { r.tile_x = 6; }, true},
-        {"other kind", base_creature, [](ThingRef& r) { r.kind = THING_LOCATION; }, false},
-        {"same tile", base_location, [&](ThingRef& r) { r.creature = creature_b; }, true},
-        {"other tile z", base_location, [](ThingRef& r) { r.tile_z = 4; }, false},
-        {"other component", base_item, [](ThingRef& r) { r.components[5] = 3; }, false},
-        {"other item detail", base_item, [](ThingRef& r) { r.item_detail = 1; }, false},
-        {"other item", base_item, [&](ThingRef& r) { r.item = reinterpret_cast<ItemInstance*>(&anchor_b); }, false},
-        {"same pointer", base_pointer, [](ThingRef& r) { r.tile_x = 8; }, true},
-        {"other pointer", base_pointer, [&](ThingRef& r) { r.pointer = &anchor_b; }, false},
-        {"no kind is always equal", base_none, [&](ThingRef& r) { r.creature = creature_b; r.tile_x = 4; }, true},
-    };
-    for (const auto& c : cases) {
-        ThingRef other = c.base;
-        c.change(other);
-        EXPECT_EQ(thing_refs_equal(c.base, other), c.equal) << c.name;
-        EXPECT_EQ(thing_refs_equal(other, c.base), c.equal) << c.name;
-    }
-    ThingRef odd_a, odd_b;
-    odd_a.kind = odd_b.kind = 7;
-    odd_b.pointer = &anchor_b;
-    EXPECT_TRUE(thing_refs_equal(odd_a, odd_b));
 }
 
 struct TreeNode {

@@ -8,11 +8,13 @@
 
 #include "gen/fighting_styles.h"
 #include "items/item_class.h"
+#include "items/item_instance.h"
 #include "items/wield_tree.h"
 #include "save/world_teardown.h"
 #include "sim/creature.h"
 #include "world/active_area.h"
 #include "world/ground_objects.h"
+#include "world/loose_objects.h"
 #include "world/universe_state.h"
 #include "world/world_sites.h"
 
@@ -34,9 +36,10 @@ protected:
     static void fill_world() {
         init_universe_state();
         auto entry = std::make_unique<CreatureEntry>();
-        entry->handle.creature = std::make_unique<Creature>();
-        entry->handle.creature->body = std::make_unique<CreatureBody>();
-        entry->handle.creature->minds.push_back(std::make_unique<CreatureMind>());
+        entry->handle = std::make_unique<CreatureHandle>();
+        entry->handle->creature = std::make_unique<Creature>();
+        entry->handle->creature->body = std::make_unique<CreatureBody>();
+        entry->handle->creature->minds.push_back(std::make_unique<CreatureMind>());
         creature_list.push_back(std::move(entry));
 
         UniverseState& u = universe_state;
@@ -65,6 +68,12 @@ protected:
         site_owners.push_back(std::make_unique<SiteOwner>());
         loaded_blocks.push_back(nullptr);
         ground_objects.push_back(nullptr);
+        auto item = std::make_unique<ItemInstance>();
+        item->name = "axe";
+        ItemInstance* axe = add_item_to_world(std::move(item));
+        auto flight = std::make_unique<LooseObject>();
+        flight->item = axe;
+        add_loose_object(std::move(flight));
 
         FightingStyle style;
         style.name = "Axe Fighting";
@@ -98,6 +107,8 @@ TEST_P(ClearWorldStateTest, EmptiesWhatTheCodeFreesAndKeepsTheHeader) {
     EXPECT_EQ(site_owners.size(), kept);
     EXPECT_EQ(loaded_blocks.size(), kept);
     EXPECT_EQ(ground_objects.size(), kept);
+    EXPECT_EQ(world_items.size(), kept);
+    EXPECT_EQ(loose_objects.size(), kept);
 
     EXPECT_TRUE(fighting_style_list.empty());
     EXPECT_TRUE(wield_tree_names.empty());

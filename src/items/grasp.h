@@ -1,0 +1,69 @@
+// Grasps: how a body holds things. A grasp names the holding body parts and the held things, and
+// whether the held item is carried (mode 0) or tied onto the part (mode 1, worn); a grasp set is
+// the grasps of one body. Held items carry a grasp back-reference, so an item that goes away
+// takes itself out of its grasps; the grasp's own back-reference list names the tie records it
+// made and every order, action and strike option that uses it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/back_refs.h"
+#include "sim/thing_ref.h"
+
+struct CreatureBody;
+struct ItemInstance;
+
+enum GRASP_MODE : int16_t {
+    GRASP_HELD = 0,  // the item keeps its own model, placed at the holding part
+    GRASP_TIED = 1,  // the item is tied onto the holding part and follows its frames
+};
+
+enum GRIP_KIND : int16_t { GRIP_BALANCING = 0, GRIP_LOOSE = 1, GRIP_TIGHT = 2, GRIP_CRUSHING = 3 };
+
+// How one held item's model sits in the holding part.
+struct HeldItemFrame {
+    ItemInstance* item = nullptr;
+    int32_t holding_model = -1;  // the holding part's model index, -1 none
+    float offset[3] = {0, 0, 0};
+    float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+struct Grasp {
+    std::vector<std::unique_ptr<ThingRef>> grasping;  // the holding body parts
+    std::vector<std::unique_ptr<ThingRef>> held;      // the held things; items are THING_ITEM
+    int16_t mode = GRASP_HELD;  // GRASP_MODE
+    int16_t grip = GRIP_BALANCING;  // GRIP_KIND
+    uint8_t defending = 0;
+    uint8_t supporting = 0;
+    BackRefList back_refs;  // its tie records and the orders, actions and strike options using it
+    std::vector<std::unique_ptr<HeldItemFrame>> frames;  // one per held item, in held order
+};
+
+// Bits of GraspSet::flags.
+constexpr int32_t GRASPS_CHANGED = 0x01;  // a grasp was attached or removed since the drawing looked
+
+struct GraspSet {
+    std::vector<std::unique_ptr<Grasp>> grasps;  // in attach order
+    int32_t save_index_a = 0;
+    int32_t save_index_b = 0;
+    int32_t flags = 0;
+};
+
+// Empties every list; the maker then sets the modes and fills grasping and held.
+void init_grasp(Grasp& grasp);
+// Appends the grasp to the set, which takes it over. take_over: every record that depends on a
+// held item is undone first (the item leaves the ground, the air or another grasp). Registers
+// the held items' grasp back-references and, with a body, makes the frames and, for a tied
+// grasp, the tie records in the holding part's list.
+Grasp* attach_grasp(GraspSet& set, CreatureBody* body, std::unique_ptr<Grasp> grasp, bool take_over);
+// Removes grasp index of the set. remove_held: the held items leave the world. release: the held
+// items lose this grasp's back-reference and every record in the grasp's own list is undone
+// (its ties erased, its orders, actions and strike options cancelled). Nothing for an index
+// outside the set.
+void remove_grasp(GraspSet& set, int32_t index, bool remove_held, bool release);
+// Removes grasp 0 until the set is empty.
+void clear_grasps(GraspSet& set, bool remove_held, bool release);
+// Appends a grasp back-reference on every held item.
+void add_grasp_back_refs(GraspSet& set, Grasp& grasp);

@@ -1,0 +1,23 @@
+#include "render/mesh_slot.h"
+
+void copy_mesh_slot(MeshSlot& dst, const MeshSlot& src) {
+    if (&dst == &src) return;
+    dst.model_vertices = src.model_vertices;
+    dst.model_vertices_second = src.model_vertices_second;
+    dst.sized_vertices = src.sized_vertices;
+    dst.node_positions = src.node_positions;
+}
+
+void clear_mesh_slot(MeshSlot& slot) {
+    slot.model_vertices.clear();
+    slot.model_vertices_second.clear();
+    slot.sized_vertices.clear();
+    slot.node_positions.clear();
+}
+
+void destroy_mesh_slot(MeshSlot& slot) {
+    std::vector<float>().swap(slot.model_vertices);
+    std::vector<float>().swap(slot.model_vertices_second);
+    std::vector<float>().swap(slot.sized_vertices);
+    std::vector<float>().swap(slot.node_positions);
+}

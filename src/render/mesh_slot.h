@@ -1,0 +1,24 @@
+// One posed copy of a body's mesh: the vertex coordinates (two lists in the model's own scale,
+// one scaled by the body's size factor) and where the model's nodes are. A body keeps eleven;
+// slot 1 is the one drawn. The meshes themselves are built by the body mesh code; until it
+// exists the slots only carry their lists.
+#pragma once
+
+#include <vector>
+
+constexpr int MESH_SLOT_COUNT = 11;
+constexpr int MESH_SLOT_DRAWN = 1;
+
+struct MeshSlot {
+    std::vector<float> model_vertices;   // x, y, z per vertex, model scale
+    std::vector<float> model_vertices_second;  // as above
+    std::vector<float> sized_vertices;   // scaled by the body's size factor
+    std::vector<float> node_positions;   // x, y, z per model node
+};
+
+// Every list of src into dst, replacing what dst held.
+void copy_mesh_slot(MeshSlot& dst, const MeshSlot& src);
+// Empties every list; the slot stays usable.
+void clear_mesh_slot(MeshSlot& slot);
+// Releases every list's storage.
+void destroy_mesh_slot(MeshSlot& slot);
