@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "world/ground_objects.h"
 
 void lower_case(char* text) {
     for (char* c = text; c && *c; ++c)
@@ -89,4 +88,3 @@ int16_t is_on_parent_chain(int32_t node, int32_t ancestor, size_t node_count,
     return 0;
 }
 
-void add_ground_object(MapContent* content) { ground_objects.push_back(content); }

@@ -1,13 +1,11 @@
 // Small helpers the whole program shares: case changes, 3-vectors, the 3x3 inverse, the ancestor
-// test of parent-index trees, and the ground-object list.
+// test of parent-index trees.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-struct MapContent;
 
 // 'A' to 'Z' become 'a' to 'z'; every other byte stays.
 void lower_case(char* text);
@@ -36,5 +34,3 @@ int16_t is_on_parent_chain(int32_t node, int32_t ancestor, const Tree& tree) {
     return is_on_parent_chain(node, ancestor, tree.size(), [&tree](size_t i) { return static_cast<int32_t>(tree[i]->parent); });
 }
 
-// Appends to ground_objects.
-void add_ground_object(MapContent* content);

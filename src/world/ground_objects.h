@@ -8,3 +8,6 @@ struct MapContent;
 
 // Every thing lying in a loaded tile (not owning).
 extern std::vector<MapContent*> ground_objects;
+
+// Appends to ground_objects.
+void add_ground_object(MapContent* content);

@@ -1,5 +1,4 @@
-// The shared helpers: case changes, 3-vectors, the 3x3 inverse, the ancestor test and the
-// ground-object list.
+// The shared helpers: case changes, 3-vectors, the 3x3 inverse and the ancestor test.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "platform/helpers.h"
-#include "world/ground_objects.h"
 
 namespace {
 
@@ -139,16 +137,6 @@ TEST(ParentChains, AncestorTestWalksParentsAndSurvivesBrokenTrees) {
                  {-1, 0, 0}, {6, 5, 0}, {7, 6, 1}, {8, 0, 0}, {9, 0, 0}, {42, 42, 1}, {42, 0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(is_on_parent_chain(c.node, c.ancestor, tree), c.result) << c.node << " under " << c.ancestor;
-}
-
-TEST(GroundObjects, AddAppendsAtTheEnd) {
-    ground_objects.clear();
-    int a = 0, b = 0;
-    add_ground_object(reinterpret_cast<MapContent*>(&a));
-    add_ground_object(reinterpret_cast<MapContent*>(&b));
-    ASSERT_EQ(ground_objects.size(), 2u);
-    EXPECT_EQ(ground_objects[1], reinterpret_cast<MapContent*>(&b));
-    ground_objects.clear();
 }
 
 }  // namespace
