@@ -458,12 +458,12 @@ void read_pattern_template_source(BuildContext& c, const Json& value, PatternTem
 
 const Fields<MaterialChoice>& material_choice_fields() {
     using M = MaterialChoice;
-    static const WordTable kind_words = {{{"fixed", MATERIAL_CHOICE_FIXED}, {"spec", MATERIAL_CHOICE_SPEC}}};
+    static const WordTable kind_words = {{{"fixed", MATERIAL_CHOICE_FIXED}, {"motif material", MATERIAL_CHOICE_SPEC}}};
     static const Fields<M> fields = {
         word("kind", &M::kind, kind_words),
         custom<M>("material",
                   [](BuildContext& c, const Json& v, M& m) {
-                      // A fixed choice stores neither a spec nor a state of its own.
+                      // A fixed choice stores neither a motif material nor a state of its own.
                       m.kind = MATERIAL_CHOICE_FIXED;
                       m.spec = 0;
                       m.state = 0;
@@ -476,7 +476,7 @@ const Fields<MaterialChoice>& material_choice_fields() {
                       if (m.kind != MATERIAL_CHOICE_FIXED || !m.material) return Json(nullptr);
                       return write_record(c, *m.material, material_ref_fields());
                   }),
-        custom<M>("spec",
+        custom<M>("motif_material",
                   [](BuildContext& c, const Json& v, M& m) {
                       m.kind = MATERIAL_CHOICE_SPEC;
                       m.spec = static_cast<int16_t>(resolve_name(c, SPEC_KIND, listed_files(c, SPEC_KIND), read_string(c, v)));

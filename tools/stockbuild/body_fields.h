@@ -16,7 +16,7 @@
 //   template starts from the editor's new template (empty colour list, detail 0 to 100,
 //   roughness and moistness 0 to 10000);
 // - a material choice names a fixed material by "material" (a material reference) or one of the
-//   motif's material specs by "spec" (its name) with "state"; growth entries name their growth
+//   motif's material specs by "motif_material" (its name) with "state"; growth entries name their growth
 //   definition by name, and colours and symbols are names among the file's lists.
 #pragma once
 

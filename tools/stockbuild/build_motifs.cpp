@@ -10,7 +10,7 @@
 // Names the motif's own parts refer to: "building_blocks" (custom blocks after the defaults,
 // each with a "name"), "material_specs", "growth_definitions", "component_sets" and
 // "adjunct_templates" are named by their "name" keys, and references among them use those
-// names ("building_block": "upper arm", "spec": "ichor", "growth_definition": "head hair",
+// names ("building_block": "upper arm", "motif_material": "ichor", "growth_definition": "head hair",
 // "adjunct_template": "brain"). Forms are form names among the form files.
 // A component set is {"name", "kind": "standard", "members": [...]} or, for a choice,
 // {"name", "kind": "group", "options": [{"set": "tusked head", "probability": 50}]}. A member's

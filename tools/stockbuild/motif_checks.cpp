@@ -33,10 +33,10 @@ void check_choice(BuildContext& c, const Motif& m, const MaterialChoice& choice,
                std::to_string(m.material_specs.size()) + " specs");
     const size_t states = m.material_specs[static_cast<size_t>(choice.spec)]->states.size();
     if (choice.state < 0 || static_cast<size_t>(choice.state) >= states)
-        c.fail("state " + std::to_string(choice.state) + " is not a state of the spec (it has " + std::to_string(states) + ")");
+        c.fail("state " + std::to_string(choice.state) + " is not a state of the motif material (it has " + std::to_string(states) + ")");
     if ((!choice.special_chances.empty() || !choice.special_properties.empty()) &&
         (choice.special_chances.size() != states || choice.special_properties.size() != states))
-        c.fail("special chances and properties need one entry per state of the spec (" + std::to_string(states) + ")");
+        c.fail("special chances and properties need one entry per state of the motif material (" + std::to_string(states) + ")");
 }
 
 void check_template(BuildContext& c, const Motif& m, const ComponentTemplate& t) {
@@ -142,7 +142,7 @@ void check_motif(BuildContext& c, const Motif& m) {
                 PathScope r(c, "changes");
                 PathScope t(c, k);
                 if (ch.low_state < 0 || ch.low_state >= states || ch.high_state < 0 || ch.high_state >= states)
-                    c.fail("a temperature change between states the spec does not have");
+                    c.fail("a temperature change between states the motif material does not have");
             }
         }
     }
