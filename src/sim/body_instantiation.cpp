@@ -308,6 +308,7 @@ void mark_tissue_destroyed(CreatureBody& body, int32_t part, int32_t adjunct, in
     }
     body.mesh_stale = 1;
     body.mesh_stale_second = 1;
+    body.condition_stale = 1;
 }
 
 void find_intact_root_part(const CreatureBody& body, int32_t& part, int32_t& adjunct) {

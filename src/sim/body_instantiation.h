@@ -47,7 +47,7 @@ void roll_ability_values(CreatureAbility& ability, const Ability& definition);
 
 // Marks the growth, layer, adjunct or part that the quadruple names as gone (an index of -1
 // widens the target); for a whole part with `recursive` its adjuncts too. Out-of-range indices
-// change nothing. Both mesh-stale bytes are set.
+// change nothing. Both mesh-stale bytes and the condition-stale byte are set.
 void mark_tissue_destroyed(CreatureBody& body, int32_t part, int32_t adjunct, int32_t layer, int32_t growth,
                            bool recursive);
 // The piece of the body an item made from it is described and drawn under: the first intact
