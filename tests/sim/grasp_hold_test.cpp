@@ -165,4 +165,25 @@ TEST_F(GraspHold, OnlyTheNamedGraspIsTested) {
     EXPECT_EQ(loose_objects[0]->item, world_items[1].get());
 }
 
+// Only an item held at a real place of a grasp goes into flight; the grasp itself is left alone.
+TEST_F(GraspHold, LaunchingTakesOnlyAHeldItem) {
+    hold({"pebble"});
+    Grasp& grasp = *creature().grasps.grasps[0];
+    auto other = std::make_unique<ThingRef>();
+    other->kind = THING_CREATURE;
+    other->creature = &entry;
+    grasp.held.push_back(std::move(other));
+    GraspSet& set = creature().grasps;
+    EXPECT_EQ(launch_held_item(entry, set, 0, 1, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(launch_held_item(entry, set, 0, 2, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(launch_held_item(entry, set, 1, 0, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_TRUE(loose_objects.empty());
+    LooseObject* flying = launch_held_item(entry, set, 0, 0, 0.1f, 0.2f, 0.3f, 0, 0, 0);
+    ASSERT_NE(flying, nullptr);
+    EXPECT_EQ(flying->item, world_items[0].get());
+    ASSERT_EQ(loose_objects.size(), 1u);
+    EXPECT_EQ(grasp.held.size(), 2u);
+    grasp.held.pop_back();  // the creature reference registered nothing
+}
+
 }  // namespace
