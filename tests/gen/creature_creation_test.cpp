@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 
 #include "gen/creature_dump.h"
 #include "gen/fighting_styles.h"
@@ -308,19 +307,16 @@ TEST(CreatureCreation, OnlyCarnivoresAndOmnivoresDrawFearAndAggression) {
     }
 }
 
-TEST(CreatureCreation, FearAndAggressionAreDrawnAfterTheMindInThatOrder) {
+TEST(CreatureCreation, FearAndAggressionAreDrawnRightAfterTheMentalRoll) {
     CreationTables tables;
     const int32_t carnivore = add_species({.diet = DIET_CARNIVORE});
-    const int32_t herbivore = add_species({.diet = DIET_HERBIVORE});
-    // The herbivore draws the same up to its intent; count its draws before by repeating the
-    // caste's mental roll: 7 attributes x 5 triples.
+    // With the caste and the name given, the mental roll is all that is drawn before the intent.
     random_state = 606;
-    CasteSet& castes = *species_table[static_cast<size_t>(herbivore)]->castes;
     CreatureHandle scratch;
     scratch.creature = std::make_unique<Creature>();
     scratch.creature->minds.push_back(std::make_unique<CreatureMind>());
     CreationRequest request = request_for(carnivore);
-    roll_mental_attributes(castes, scratch, 0, 0, request);
+    roll_mental_attributes(*species_table[static_cast<size_t>(carnivore)]->castes, scratch, 0, 0, request);
     const int32_t fear = random_below(101);
     const int32_t aggression = random_below(101);
     Made made(request, 606);
