@@ -1,46 +1,56 @@
 // A full condition query of a wounded body: every cache reset, then each function entry's factor,
 // the strength ratio, the stance support, the mobility, sight and the sensing of a field, as the
-// first query after a blow computes them. The body is caste 0 of a species generated from the
-// generation tests' fixture motif, a wound on every other part.
+// first query after a blow computes them. The body is the stock species with the most parts, as
+// creation makes it, with a wound on every other part.
 #include <benchmark/benchmark.h>
 
-#include "defs/species_generation.h"
-#include "gen/species_generation.h"
-#include "gen/species_generation_fixture.h"
+#include <string>
+
+#include "gen/creature_creation.h"
+#include "platform/host.h"
+#include "save/world_teardown.h"
 #include "sim/body_functions.h"
-#include "sim/body_instantiation.h"
 #include "sim/body_strength.h"
+#include "stock_setup.h"
 
 namespace {
 
+#ifdef VESSMARK_GAME_DIR
 void BM_FullConditionQueryOfAWoundedBody(benchmark::State& state) {
-    gen_fixture::GenerationTables tables;
-    gen_fixture::load_fixture_tables();
-    const int32_t species = gen_fixture::add_species(7, -1);
-    ensure_species_generated(species);
-    CasteSet& castes = *species_table[static_cast<size_t>(species)]->castes;
-
-    CreatureHandle handle;
-    handle.creature = std::make_unique<Creature>();
-    handle.creature->body = std::make_unique<CreatureBody>();
-    CreatureBody& body = *handle.creature->body;
-    body.species = species;
-    instantiate_body_parts(castes, handle, 0);
-    if (!body.body_definition) {
-        state.SkipWithError("the fixture species has no body");
+    const std::string previous = game_root();
+    if (!load_stock_catalogue()) {
+        state.SkipWithError("game/stock holds no default stock files");
+        set_game_root(previous);
         return;
     }
-    const BodyDefinition& definition = *body.body_definition;
-    for (size_t i = 0; i < definition.stance_parts.size() && i < definition.stance_adjuncts.size(); ++i) {
-        const int32_t p = definition.stance_parts[i];
-        const int32_t a = definition.stance_adjuncts[i];
-        if (p < 0 || static_cast<size_t>(p) >= body.parts.parts.size()) continue;
-        BodyPart& part = *body.parts.parts[static_cast<size_t>(p)];
-        if (a < 0)
-            part.state.primary_stance = 1;
-        else if (static_cast<size_t>(a) < part.adjuncts.size())
-            part.adjuncts[static_cast<size_t>(a)]->state.primary_stance = 1;
+    // The stock species with the most parts, made as map population makes it (stance included).
+    random_state = 77;
+    CreatureEntry entry;
+    size_t most_parts = 0;
+    for (size_t s = 0; s < species_table.size(); ++s) {
+        CreationRequest request;
+        init_creation_request(request);
+        request.species = static_cast<int32_t>(s);
+        CreatureEntry candidate;
+        candidate.handle = std::make_unique<CreatureHandle>();
+        create_creature(*candidate.handle, request, 0, 0, &candidate);
+        const CreatureBody* made = candidate.handle->creature->body.get();
+        const size_t parts = made && made->body_definition ? made->parts.parts.size() : 0;
+        if (parts > most_parts) {
+            most_parts = parts;
+            if (entry.handle) delete_creature(entry.handle, 1);
+            entry.handle = std::move(candidate.handle);
+        } else {
+            delete_creature(candidate.handle, 1);
+        }
     }
+    if (!entry.handle) {
+        state.SkipWithError("no stock species has a body");
+        set_game_root(previous);
+        return;
+    }
+    CreatureBody& body = *entry.handle->creature->body;
+    const BodyDefinition& definition = *body.body_definition;
     body.physical[ATTRIBUTE_STRENGTH].level = 1100;
     body.physical[ATTRIBUTE_ENDURANCE].level = 900;
     for (size_t p = 0; p < body.parts.parts.size(); p += 2) {
@@ -85,8 +95,11 @@ void BM_FullConditionQueryOfAWoundedBody(benchmark::State& state) {
     }
     state.counters["parts"] = static_cast<double>(body.parts.parts.size());
     state.counters["wounds"] = static_cast<double>(body.wounds.size());
+    delete_creature(entry.handle, 1);
+    clear_world(CLEAR_EVERYTHING);
+    set_game_root(previous);
 }
+BENCHMARK(BM_FullConditionQueryOfAWoundedBody)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace
-
-BENCHMARK(BM_FullConditionQueryOfAWoundedBody)->Unit(benchmark::kMicrosecond);

@@ -42,6 +42,12 @@ void roll_part_direction(const BodyComponent& component, CreatureBody& body);
 // appended, so indices stay valid).
 void split_branch_part(CreatureBody& body, BodyPartTree& tree, const BodyDefinition& definition, int32_t part);
 
+// One rolled attribute or ability value: the smallest of (averages + 1) draws of
+// random(variability + 1), then random(2) adds it to the mean (1) or takes it off (0).
+int32_t roll_triple(const AttributeTriple& triple);
+// The rolled fields are 16-bit: a value below 0 or above 65535 is held at the end it passed.
+uint16_t to_value_field(int64_t v);
+
 // Rolls the level (and, for an ability that can improve, the maximum, cost factor and rates).
 void roll_ability_values(CreatureAbility& ability, const Ability& definition);
 

@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/random.h"
 #include "save/universe_definition.h"
+#include "save/universe_files.h"
 #include "save/world_teardown.h"
 #include "stock/catalogue.h"
 #include "world/universe_state.h"
@@ -35,18 +36,7 @@ protected:
         UniverseDefinition definition;
         set_new_universe_defaults(definition);
         init_universe_state();
-        universe_state.clade_files = definition.clade_files;
-        universe_state.material_files = definition.material_files;
-        universe_state.creature_files = definition.creature_files;
-        universe_state.color_files = definition.color_files;
-        universe_state.symbol_files = definition.symbol_files;
-        universe_state.field_files = definition.field_files;
-        universe_state.material_class_files = definition.material_class_files;
-        universe_state.reaction_files = definition.reaction_files;
-        universe_state.spell_files = definition.spell_files;
-        universe_state.magic_art_files = definition.magic_art_files;
-        universe_state.ability_files = definition.ability_files;
-        universe_state.item_class_files = definition.item_class_files;
+        take_definition_files(definition, universe_state);
         clear_recorded_boxes();
         build_encyclopedia(universe_state);
         random_state = 1234567;
