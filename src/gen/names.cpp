@@ -4,6 +4,7 @@
 #include <string>
 
 #include "defs/species.h"
+#include "sim/creature.h"
 #include "platform/random.h"
 
 namespace {
@@ -145,3 +146,8 @@ void make_life_history(RecordList<LifeEvent>& events, int32_t species_index, int
 }
 
 void free_life_events(RecordList<LifeEvent>& events) { events.clear(); }
+
+void make_generated_name(CreatureHandle& handle) {
+    if (!handle.creature || !handle.creature->body) return;
+    new_personal_name(handle.creature->body->name);
+}

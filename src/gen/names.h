@@ -9,6 +9,8 @@
 #include "platform/owned_text.h"
 #include "stock/def_file.h"
 
+struct CreatureHandle;
+
 constexpr size_t PLACE_NAME_SIZE = 80;
 constexpr size_t PERSONAL_NAME_SIZE = 40;
 
@@ -18,8 +20,8 @@ void make_place_name(OwnedText& name);
 void make_personal_name(char (&buffer)[PERSONAL_NAME_SIZE]);
 // A new personal name into the slot, replacing what it held.
 void new_personal_name(OwnedText& slot);
-// make_generated_name (a creature's body renamed) comes with creature creation: the body
-// record holds no name yet.
+// Gives the creature's body a new personal name (nothing without a creature or body).
+void make_generated_name(CreatureHandle& handle);
 
 enum LIFE_EVENT_KIND : int16_t {
     LIFE_BIRTH = 0,

@@ -85,6 +85,7 @@ Grasp* attach_grasp(GraspSet& set, CreatureBody* body, std::unique_ptr<Grasp> ow
         }
     }
     set.flags |= GRASPS_CHANGED;
+    if (body) update_held_item_placements(*body, set, -1, static_cast<int32_t>(set.grasps.size()) - 1);
     return grasp;
 }
 
@@ -117,4 +118,53 @@ void remove_grasp(GraspSet& set, int32_t index, bool remove_held, bool release) 
 
 void clear_grasps(GraspSet& set, bool remove_held, bool release) {
     while (!set.grasps.empty()) remove_grasp(set, 0, remove_held, release);
+}
+
+void transfer_grasps(GraspSet& destination, GraspSet& source, CreatureBody* destination_body) {
+    while (!source.grasps.empty()) {
+        auto copy = std::make_unique<Grasp>();
+        init_grasp(*copy);
+        const Grasp& from = *source.grasps.front();
+        for (const auto& ref : from.grasping) copy->grasping.push_back(std::make_unique<ThingRef>(*ref));
+        for (const auto& ref : from.held) copy->held.push_back(std::make_unique<ThingRef>(*ref));
+        copy->mode = from.mode;
+        copy->grip = from.grip;
+        copy->defending = from.defending;
+        copy->supporting = from.supporting;
+        // Without a body the frames cannot be made anew, so they are copied as they were.
+        if (!destination_body)
+            for (const auto& frame : from.frames) copy->frames.push_back(std::make_unique<HeldItemFrame>(*frame));
+        remove_grasp(source, 0, false, true);
+        attach_grasp(destination, destination_body, std::move(copy), false);
+    }
+}
+
+namespace {
+
+// Makes the item's placement for one slot from its model; an item without a model gets none.
+void place_held_item(HeldItemFrame& frame, int32_t slot) {
+    if (frame.holding_model < 0 || !frame.item || !frame.item->model) return;
+    auto& placement = frame.item->placements[slot];
+    if (!placement) placement = std::make_unique<ItemPlacement>();
+    placement->first_list = frame.item->model->vertices;
+    placement->second_list = frame.item->model->vertices;
+}
+
+}  // namespace
+
+void update_held_item_placements(CreatureBody& /*body: its slots carry no origins yet*/, GraspSet& set,
+                                 int32_t slot, int32_t grasp_index) {
+    if (slot >= ITEM_PLACEMENT_COUNT) return;
+    for (size_t g = 0; g < set.grasps.size(); ++g) {
+        if (grasp_index >= 0 && static_cast<size_t>(grasp_index) != g) continue;
+        Grasp& grasp = *set.grasps[g];
+        // Tied items follow the body's bone frames, which come with the body meshes.
+        if (grasp.mode != GRASP_HELD) continue;
+        for (auto& frame : grasp.frames) {
+            if (slot >= 0)
+                place_held_item(*frame, slot);
+            else
+                for (int32_t s = 0; s < ITEM_PLACEMENT_COUNT; ++s) place_held_item(*frame, s);
+        }
+    }
 }

@@ -67,3 +67,12 @@ void remove_grasp(GraspSet& set, int32_t index, bool remove_held, bool release);
 void clear_grasps(GraspSet& set, bool remove_held, bool release);
 // Appends a grasp back-reference on every held item.
 void add_grasp_back_refs(GraspSet& set, Grasp& grasp);
+
+// Moves every grasp of source to destination, in source's order, attached to destination_body
+// (may be null); the held items keep their place in the world and change grasp back-references.
+void transfer_grasps(GraspSet& destination, GraspSet& source, CreatureBody* destination_body);
+// Recomputes where the held items sit on the body's meshes after it was posed anew: one mesh
+// slot (0 to 10) or all (-1), one grasp or all (-1). Stand-in until item models are placed: a
+// carried item with a model and a known holding part gets its placement made (sized to the
+// model) in each chosen slot; items are not built models here, so most get none yet.
+void update_held_item_placements(CreatureBody& body, GraspSet& set, int32_t slot, int32_t grasp_index);

@@ -9,6 +9,7 @@
 
 #include "platform/owned_text.h"
 #include "sim/back_refs.h"
+#include "stock/material.h"
 
 // One holding body's mesh slots: one placement per slot.
 constexpr int ITEM_PLACEMENT_COUNT = 11;
@@ -31,11 +32,37 @@ enum COMPONENT_KIND : int16_t {
     COMPONENT_GROWTH_CLUMP = 9,
 };
 
+// The shapes of a simple component; they decide how its three sizes make its volume.
+enum SIMPLE_SHAPE : int16_t {
+    SIMPLE_RECTANGLE = 0,  // size1 x size2 x size3
+    SIMPLE_DISK = 2,       // radius size1, height size2
+    SIMPLE_HANDLE = 4,     // as a rectangle
+    SIMPLE_CYLINDER = 15,  // as a disk
+    SIMPLE_CHAIN = 16,     // as a rectangle
+};
+
+// Kind data of a simple component (sizes in millimetres). Stand-in until items are made from
+// every rule of their class: what holding, weighing and striking read.
+struct SimpleData {
+    int16_t shape = SIMPLE_RECTANGLE;  // SIMPLE_SHAPE
+    int32_t size1 = 50;
+    int32_t size2 = 50;
+    int32_t size3 = 50;
+    int16_t edge = 0;  // sharpness, 0 none
+    MaterialRef material;
+    float mass_factor = 1.0f;  // a broken component's pieces share it
+    int32_t temperature = 0;   // tenths of a kelvin
+    int32_t temperature_remainder = 0;
+    int16_t craftsmanship = 100;
+};
+
 struct ItemComponent {
+    std::unique_ptr<SimpleData> simple;  // COMPONENT_SIMPLE only; null for the other kinds yet
     int16_t kind = COMPONENT_SIMPLE;  // COMPONENT_KIND
     uint8_t no_strike = 0;            // nonzero: the component may not strike and cannot be put on
     uint8_t gone = 0;
     int16_t parent = -1;  // -1 a root
+    int16_t name_index = 0;  // the component's name among its class's component names
 };
 
 // Bits of ItemInstance::flags.

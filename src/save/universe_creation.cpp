@@ -38,7 +38,9 @@ void fill_file_list(StringList& state_list, const StringList& source) {
     merge_string_list(state_list, source);
 }
 
-void take_definition_into_state(const UniverseDefinition& d, UniverseState& u) {
+}  // namespace
+
+void take_definition_files(const UniverseDefinition& d, UniverseState& u) {
     fill_file_list(u.clade_files, d.clade_files);
     fill_file_list(u.material_files, d.material_files);
     fill_file_list(u.creature_files, d.creature_files);
@@ -51,6 +53,12 @@ void take_definition_into_state(const UniverseDefinition& d, UniverseState& u) {
     fill_file_list(u.magic_art_files, d.magic_art_files);
     fill_file_list(u.ability_files, d.ability_files);
     fill_file_list(u.item_class_files, d.item_class_files);
+}
+
+namespace {
+
+void take_definition_into_state(const UniverseDefinition& d, UniverseState& u) {
+    take_definition_files(d, u);
     u.land_seed = d.land_seed;
     u.star_seed = d.star_seed;
     u.style_seed = d.style_seed;

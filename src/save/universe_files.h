@@ -9,6 +9,8 @@
 
 #include "save/universe_definition.h"
 
+struct UniverseState;
+
 constexpr size_t SAVE_HEADER_TEXT_SIZE = 80;
 
 // The 240-byte header of a life file.
@@ -29,6 +31,8 @@ std::string make_universe_file_stem(const char* name);
 // The life file that belongs to a universe file: the last four characters become ".sav".
 std::string life_file_name_of(const std::string& universe_file);
 
+// Replaces the universe state's twelve definition file lists with the definition's.
+void take_definition_files(const UniverseDefinition& definition, UniverseState& state);
 // Copies the definition into universe_definition (life_count 0), generates the universe and
 // writes it as save/<stem>.uni under a name no existing universe file has. It stays loaded.
 void create_universe(const UniverseDefinition& definition);

@@ -4,12 +4,14 @@
 #include "defs/form.h"
 #include "defs/motif.h"
 #include "defs/species.h"
+#include "gen/creature_creation.h"
 #include "gen/fighting_styles.h"
 #include "items/item_class.h"
 #include "items/item_instance.h"
 #include "items/wield_tree.h"
 #include "magic/magic_art.h"
 #include "magic/spell_template.h"
+#include "sim/body_teardown.h"
 #include "sim/creature.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
@@ -28,13 +30,6 @@
 namespace {
 
 // ---- Stand-ins: the subsystems that own these records bring their real frees -------------------
-
-// Until creatures carry back-references and simulation state of their own, freeing a creature
-// is freeing its record; remove_creature_contents and delete_creature take this place.
-void remove_creature_contents(CreatureHandle& handle, int16_t /*mode*/) { handle.creature.reset(); }
-void delete_creature(CreatureEntry& entry, int16_t mode) {
-    if (entry.handle) remove_creature_contents(*entry.handle, mode);
-}
 
 // Every item's contents go without undoing anything: the records that named the items are being
 // freed as well. grasp_sets (delete_grasp_set): no body lives in an item yet.
@@ -67,7 +62,7 @@ void free_pending_reactions() {}
 
 void free_creatures() {
     for (auto& entry : creature_list)
-        if (entry) delete_creature(*entry, 0);
+        if (entry) delete_creature(entry->handle, 0);
     creature_list.clear();
 }
 

@@ -233,20 +233,15 @@ void instantiate_body_parts(CasteSet& castes, CreatureHandle& handle, int32_t ca
 
 // ---- Abilities ------------------------------------------------------------------------------
 
-namespace {
-
 int32_t roll_triple(const AttributeTriple& triple) {
-    int32_t d = random_below(static_cast<uint32_t>(std::max<int64_t>(0, static_cast<int64_t>(triple.variability) + 1)));
-    for (int32_t i = 0; i < triple.averages; ++i)
-        d = std::min(d, random_below(static_cast<uint32_t>(std::max<int64_t>(0, static_cast<int64_t>(triple.variability) + 1))));
+    const auto bound = static_cast<uint32_t>(std::max<int64_t>(0, static_cast<int64_t>(triple.variability) + 1));
+    int32_t d = random_below(bound);
+    for (int32_t i = 0; i < triple.averages; ++i) d = std::min(d, random_below(bound));
     const int32_t s = random_below(2);
     return s == 1 ? triple.mean + d : triple.mean - d;
 }
 
-// The fields are 16-bit: a roll below 0 or above 65535 is held at the end it passed.
 uint16_t to_value_field(int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 65535)); }
-
-}  // namespace
 
 void roll_ability_values(CreatureAbility& ability, const Ability& definition) {
     AdvancingValue& value = ability.value;
@@ -308,6 +303,7 @@ void mark_tissue_destroyed(CreatureBody& body, int32_t part, int32_t adjunct, in
     }
     body.mesh_stale = 1;
     body.mesh_stale_second = 1;
+    body.condition_stale = 1;
 }
 
 void find_intact_root_part(const CreatureBody& body, int32_t& part, int32_t& adjunct) {

@@ -42,12 +42,18 @@ void roll_part_direction(const BodyComponent& component, CreatureBody& body);
 // appended, so indices stay valid).
 void split_branch_part(CreatureBody& body, BodyPartTree& tree, const BodyDefinition& definition, int32_t part);
 
+// One rolled attribute or ability value: the smallest of (averages + 1) draws of
+// random(variability + 1), then random(2) adds it to the mean (1) or takes it off (0).
+int32_t roll_triple(const AttributeTriple& triple);
+// The rolled fields are 16-bit: a value below 0 or above 65535 is held at the end it passed.
+uint16_t to_value_field(int64_t v);
+
 // Rolls the level (and, for an ability that can improve, the maximum, cost factor and rates).
 void roll_ability_values(CreatureAbility& ability, const Ability& definition);
 
 // Marks the growth, layer, adjunct or part that the quadruple names as gone (an index of -1
 // widens the target); for a whole part with `recursive` its adjuncts too. Out-of-range indices
-// change nothing. Both mesh-stale bytes are set.
+// change nothing. Both mesh-stale bytes and the condition-stale byte are set.
 void mark_tissue_destroyed(CreatureBody& body, int32_t part, int32_t adjunct, int32_t layer, int32_t growth,
                            bool recursive);
 // The piece of the body an item made from it is described and drawn under: the first intact

@@ -146,8 +146,8 @@ struct CreatureBody {
     int32_t pose_step = -1;  // into pose_sequence, -1 none
     std::vector<int32_t> pose_sequence;  // mesh-slot numbers of the current animation's poses
     std::vector<std::unique_ptr<ColourPattern>> colour_patterns;  // one per colour slot
-    std::vector<BodyTexture> textures;
-    std::vector<BodyTexture> textures_second;
+    std::vector<std::unique_ptr<BodyTexture>> textures;  // a null entry: not built yet
+    std::vector<std::unique_ptr<BodyTexture>> textures_second;
     uint8_t model_kind = MODEL_FROM_TEMPLATE;  // MODEL_KIND
     std::unique_ptr<CreatureModel> own_model;  // null for MODEL_FROM_TEMPLATE
     MeshSlot meshes[MESH_SLOT_COUNT];

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+struct CreatureEntry;
+struct GraspSet;
 struct ItemInstance;
 
 struct LooseObject {
@@ -24,3 +26,11 @@ LooseObject* add_loose_object(std::unique_ptr<LooseObject> object);
 // Drops the item's flight back-reference and frees the record; the item stays. Nothing for an
 // index outside the list.
 void remove_loose_object(int32_t index);
+// Sends the item held at `held_index` of grasp `grasp_index` of the set into flight from the
+// holding hand and returns its new record; null when that held thing is not an item. Stand-in
+// until creatures throw and hunt: the record carries only the item (the position, speeds, spin
+// and tumble are not kept), the item stays in world_items, and the grasp is left as it is, for
+// the caller to let go of the item.
+LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t grasp_index, int32_t held_index,
+                              float velocity_x, float velocity_y, float velocity_z, float spin_speed, float tumble_b,
+                              float tumble_a);

@@ -17,6 +17,7 @@
 #include "platform/game_files.h"
 #include "platform/host.h"
 #include "save/universe_definition.h"
+#include "save/universe_files.h"
 #include "save/world_teardown.h"
 #include "stock/catalogue.h"
 #include "stock/material.h"
@@ -103,18 +104,7 @@ protected:
         UniverseDefinition definition;
         set_new_universe_defaults(definition);
         init_universe_state();
-        universe_state.clade_files = definition.clade_files;
-        universe_state.material_files = definition.material_files;
-        universe_state.creature_files = definition.creature_files;
-        universe_state.color_files = definition.color_files;
-        universe_state.symbol_files = definition.symbol_files;
-        universe_state.field_files = definition.field_files;
-        universe_state.material_class_files = definition.material_class_files;
-        universe_state.reaction_files = definition.reaction_files;
-        universe_state.spell_files = definition.spell_files;
-        universe_state.magic_art_files = definition.magic_art_files;
-        universe_state.ability_files = definition.ability_files;
-        universe_state.item_class_files = definition.item_class_files;
+        take_definition_files(definition, universe_state);
         catalogue_exit_process = record_exit;
         clear_recorded_boxes();
         build_encyclopedia(universe_state);

@@ -2,6 +2,7 @@
 #include "app/title_universe.h"
 #include "platform/host.h"
 #include "save/universe_definition.h"
+#include "save/universe_files.h"
 #include "stock/catalogue.h"
 #include "stock_kinds.h"
 #include "world/universe_state.h"
@@ -15,18 +16,7 @@ void load_default_universe_catalogue(BuildContext& c) {
     UniverseDefinition definition;
     set_new_universe_defaults(definition);
     init_universe_state();
-    universe_state.clade_files = definition.clade_files;
-    universe_state.material_files = definition.material_files;
-    universe_state.creature_files = definition.creature_files;
-    universe_state.color_files = definition.color_files;
-    universe_state.symbol_files = definition.symbol_files;
-    universe_state.field_files = definition.field_files;
-    universe_state.material_class_files = definition.material_class_files;
-    universe_state.reaction_files = definition.reaction_files;
-    universe_state.spell_files = definition.spell_files;
-    universe_state.magic_art_files = definition.magic_art_files;
-    universe_state.ability_files = definition.ability_files;
-    universe_state.item_class_files = definition.item_class_files;
+    take_definition_files(definition, universe_state);
     catalogue_exit_code = 0;
     catalogue_exit_process = record_catalogue_exit;
     clear_recorded_boxes();

@@ -1,0 +1,18 @@
+// Building a body's own model and posing its eleven mesh slots. Stand-ins until the body mesh
+// code exists: the model and the slots stay empty (so a model height measures 0), but every
+// caller already calls them where and with what the real ones take.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct BodyDefinition;
+struct CreatureBody;
+
+// Fills the body's own model (which must be empty) from its parts' model files, drawing from
+// the model's seed and restoring random_state afterwards.
+void assemble_creature_model(CreatureBody& body, const BodyDefinition& definition);
+
+// Resizes and rebuilds the body's mesh slots; resting holds one byte per model, non-zero for a
+// model that carries the body's weight. Clears both mesh-stale bytes.
+void rebuild_body_meshes(CreatureBody& body, const std::vector<uint8_t>& resting);
