@@ -17,8 +17,9 @@ double reference_density(const MaterialRef& ref) {
 }  // namespace
 
 double get_component_weight(const ItemComponent& component) {
-    if (component.kind != COMPONENT_SIMPLE || !component.simple) return 0;
-    const SimpleData& data = *component.simple;
+    const SimpleData* simple = component.as<SimpleData>();
+    if (component.kind != COMPONENT_SIMPLE || !simple) return 0;
+    const SimpleData& data = *simple;
     const double d = reference_density(data.material);
     const double a = data.size1, b = data.size2, c = data.size3;
     double raw = 0;
@@ -32,7 +33,7 @@ double get_component_weight(const ItemComponent& component) {
             if (data.shape > SIMPLE_CHAIN) return 0;
             raw = d * a * a * a * 0.004;
     }
-    return raw * data.mass_factor;
+    return raw * data.made.mass_factor;
 }
 
 double item_weight(const ItemInstance& item) {

@@ -7,7 +7,7 @@
 #include "gen/creature_creation.h"
 #include "gen/fighting_styles.h"
 #include "items/item_class.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/wield_tree.h"
 #include "magic/magic_art.h"
 #include "magic/spell_template.h"
