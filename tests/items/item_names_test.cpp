@@ -200,6 +200,13 @@ TEST_F(ItemNamesTest, BodiesAreNamedFromTheirSpeciesAndIntactParts) {
              return item;
          },
          " Corpse", "&cW Corpse"},
+        {"a lone chunk component without its data", [] {
+             auto item = std::make_unique<ItemInstance>();
+             item->class_index = SHORTSWORD;
+             item->components.emplace_back().kind = COMPONENT_TISSUE;
+             return item;
+         },
+         "Item", "Item"},
     });
 }
 
