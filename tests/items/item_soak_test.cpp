@@ -1,5 +1,6 @@
 // A long seeded run of item upkeep: items and corpses added, copied, held, tied, handed from
-// one holder to another and removed in random order. After every step each grasp's held item is
+// one holder to another and removed in random order, one by one or by the pass over flagged
+// items. After every step each grasp's held item is
 // in the world and carries exactly one back-reference to that grasp, every back-reference leads
 // to a live grasp, every tie record belongs to a live grasp, and no grasp set outlives its
 // corpse; at the end everything is freed (the sanitizer build checks for leaks).
@@ -134,7 +135,7 @@ protected:
         grasping->part = static_cast<int16_t>(pick(3));
         grasp->grasping.push_back(std::move(grasping));
         std::set<ItemInstance*> chosen;
-        const int32_t count = 1 + pick(2);
+        const int32_t count = 1 + pick(3);
         for (int32_t k = 0; k < count; ++k) {
             ItemInstance* item = world_items[static_cast<size_t>(pick(world_items.size()))].get();
             if (item == holder.corpse || !may_hold(holder, *item) || !chosen.insert(item).second) continue;
@@ -163,6 +164,15 @@ protected:
         if (world_items.empty()) return;
         const int32_t index = pick(world_items.size());
         remove_item(world_items[static_cast<size_t>(index)].get(), pick(4) == 0, index);
+    }
+
+    // The pass over flagged items, with corpses among them that take what they hold along.
+    void run_removal_pass(int step) {
+        if (world_items.empty()) return;
+        const int32_t count = 1 + pick(3);
+        for (int32_t k = 0; k < count; ++k) world_items[static_cast<size_t>(pick(world_items.size()))]->flags |= ITEM_ALL_GONE;
+        remove_flagged_items();
+        for (auto& item : world_items) ASSERT_FALSE(item->flags & ITEM_ALL_GONE) << "step " << step << ": passed over";
     }
 
     void check_links(int step) {
@@ -240,20 +250,29 @@ protected:
 TEST_F(ItemSoakTest, RandomUpkeepLeavesNoDanglingLinks) {
     size_t most_items = 0;
     for (int step = 0; step < 3000; ++step) {
-        // Below eight items the run only adds; above, removals balance additions and copies.
-        switch (world_items.size() < 8 ? 0 : pick(7)) {
-        case 0: add_random_item(); break;
-        case 1: copy_random_item(); break;
-        case 2:
-        case 3: attach_random_grasp(); break;
-        case 4: transfer_random_grasps(); break;
+        // Between eight and forty items every kind of step comes up; outside, the run adds or
+        // removes to come back.
+        const int32_t kind = world_items.size() < 8 ? 0 : world_items.size() > 40 ? 14 : pick(15);
+        switch (kind) {
+        case 0:
+        case 1:
+        case 2: add_random_item(); break;
+        case 3:
+        case 4: copy_random_item(); break;
+        case 5:
+        case 6:
+        case 7:
+        case 8: attach_random_grasp(); break;
+        case 9:
+        case 10: transfer_random_grasps(); break;
+        case 11: run_removal_pass(step); break;
         default: remove_random_item(); break;
         }
         most_items = std::max(most_items, world_items.size());
         check_links(step);
         if (HasFatalFailure() || HasFailure()) return;
     }
-    EXPECT_GT(most_items, 8u);  // the run did pile items up
+    EXPECT_GT(most_items, 30u);  // the run did pile items up
 }
 
 }  // namespace
