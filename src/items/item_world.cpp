@@ -78,9 +78,7 @@ void free_item_contents(ItemInstance& item, bool remove_held, bool release) {
     release_item_model(item);
     for (auto& placement : item.placements) placement.reset();
     item.name.reset();
-    // Index by index: a held item removed below never is this item, but it may be removed from
-    // the same list, so no iterator is kept across the frees.
-    for (size_t c = 0; c < item.components.size(); ++c) free_component_data(item.components[c], remove_held, release);
+    for (ItemComponent& component : item.components) free_component_data(component, remove_held, release);
     item.components.clear();
     item.components.shrink_to_fit();
 }
@@ -106,4 +104,15 @@ void remove_item(ItemInstance* item, bool remove_held, int32_t index) {
         world_items.erase(world_items.begin() + static_cast<std::ptrdiff_t>(slot));
     }
     free_item_contents(*item, remove_held, true);
+}
+
+void remove_flagged_items() {
+    size_t index = world_items.size();
+    while (index > 0) {
+        --index;
+        ItemInstance* item = world_items[index].get();
+        if (!item || !(item->flags & ITEM_ALL_GONE)) continue;
+        remove_item(item, true, static_cast<int32_t>(index));
+        if (index > world_items.size()) index = world_items.size();
+    }
 }

@@ -24,6 +24,11 @@ ItemInstance* find_item_by_id(int32_t id, size_t* index = nullptr);
 // world too. A corpse's held items may sit anywhere in world_items, so a pass that walks the list
 // downward goes on from min(index, size) - 1 after each removal.
 void remove_item(ItemInstance* item, bool remove_held, int32_t index);
+// The removal pass: walks world_items from the last item to the first and removes each item whose
+// every component is gone (ITEM_ALL_GONE). A removed corpse takes its held items along, mostly
+// from lower slots, so the walk goes on from min(index, size) - 1: nothing is passed twice and
+// nothing past the end is read.
+void remove_flagged_items();
 // Frees the model, placements, name and components (a body's grasp set is deleted, passing
 // remove_held and release on, while its body still exists); the record and its back-references
 // stay.
