@@ -221,11 +221,19 @@ TEST_F(ItemStandinTest, TransferMovesEveryGraspInOrderAndMovesTheBackReferences)
 TEST_F(ItemStandinTest, HeldItemsArePlacedPerSlotOnlyWithAModelAndAHoldingPart) {
     ItemInstance* modelled = make(0);
     modelled->model = std::make_unique<ItemModel>();
-    modelled->model->vertices = {1.5f, -2.0f, 0.25f};
+    modelled->model->model_vertices = {1.5f, -2.0f, 0.25f};
     ItemInstance* bare = make(0);
     CreatureBody body;
     body.parts.parts.push_back(std::make_unique<BodyPart>());
     body.parts.parts[0]->state.model_part = 4;
+    body.size_factor = 2.0;
+    // Model 4 sits at (1, 2, 3) + s in slot s; the placement adds it scaled by the size factor.
+    for (int s = 0; s < MESH_SLOT_COUNT; ++s) {
+        body.meshes[s].origins.assign(15, 0.0f);
+        body.meshes[s].origins[12] = 1.0f + static_cast<float>(s);
+        body.meshes[s].origins[13] = 2.0f + static_cast<float>(s);
+        body.meshes[s].origins[14] = 3.0f + static_cast<float>(s);
+    }
     GraspSet set;
     auto held = grasp_of(modelled, 0);
     auto holder = std::make_unique<ThingRef>();
@@ -249,7 +257,9 @@ TEST_F(ItemStandinTest, HeldItemsArePlacedPerSlotOnlyWithAModelAndAHoldingPart) 
     update_held_item_placements(body, set, -1, -1);
     for (int s = 0; s < ITEM_PLACEMENT_COUNT; ++s) {
         ASSERT_NE(modelled->placements[s], nullptr);
-        EXPECT_EQ(modelled->placements[s]->first_list, modelled->model->vertices);
+        const float k = static_cast<float>(s);
+        EXPECT_EQ(modelled->placements[s]->placed_vertices,
+                  (std::vector<float>{1.5f + 2 * (1 + k), -2.0f + 2 * (2 + k), 0.25f + 2 * (3 + k)}));
         EXPECT_EQ(bare->placements[s], nullptr);
     }
     clear_grasps(set, false, true);
@@ -261,6 +271,7 @@ TEST_F(ItemStandinTest, AttachingToABodyMakesFramesFromTheHoldingPart) {
     CreatureBody body;
     body.parts.parts.push_back(std::make_unique<BodyPart>());
     body.parts.parts[0]->state.model_part = 2;
+    for (MeshSlot& slot : body.meshes) slot.origins.assign(9, 0.5f);  // every slot poses model 2
     GraspSet set;
     auto grasp = grasp_of(item, 0);
     auto holder = std::make_unique<ThingRef>();
