@@ -125,11 +125,11 @@ TEST_F(ItemStandinTest, ComponentWeightByShape) {
         component.as<SimpleData>()->made.mass_factor = c.mass_factor;
         component.as<SimpleData>()->material.index = 1;
         component.as<SimpleData>()->material.state = 1;
-        EXPECT_NEAR(get_component_weight(component), c.expected, 1e-9) << "shape " << c.shape;
+        EXPECT_NEAR(get_component_weight(component.data, component.kind), c.expected, 1e-9) << "shape " << c.shape;
     }
     ItemComponent body_piece;
     body_piece.kind = COMPONENT_BODY;
-    EXPECT_EQ(get_component_weight(body_piece), 0.0);
+    EXPECT_EQ(get_component_weight(body_piece.data, body_piece.kind), 0.0);
 }
 
 TEST_F(ItemStandinTest, HeldWeightCountsEveryHeldItemAndAnItemHeldTwiceTwice) {
