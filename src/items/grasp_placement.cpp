@@ -50,7 +50,14 @@ void place_held_body(ItemInstance& item, int32_t slot, CreatureBody& holder, con
     add_to_points(posed.sized_vertices, origin, holder.size_factor);
     held.facing = 0;
     held.target_facing = 0;
-    if (data->grasps) update_held_item_placements(held, *data->grasps, slot, -1);
+    // Nothing stops a body from holding the item it lies in, or two corpses each other; the
+    // chain of carried bodies is followed only so deep.
+    static int depth = 0;
+    constexpr int deepest_carried_body = 16;
+    if (!data->grasps || depth >= deepest_carried_body) return;
+    ++depth;
+    update_held_item_placements(held, *data->grasps, slot, -1);
+    --depth;
 }
 
 }  // namespace

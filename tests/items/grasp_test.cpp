@@ -272,6 +272,12 @@ TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     ASSERT_NE(ring->placements[7], nullptr);
     EXPECT_EQ(ring->placements[7]->placed_vertices, (std::vector<float>{3.5f, 5.25f, 8.125f}));
     clear_grasps(set, false, true);
+
+    // A corpse whose body holds the corpse itself is placed without following itself forever.
+    attach_grasp(*data.grasps, data.body.get(), grasp_of({corpse}, 0), false);
+    attach_grasp(set, &holder, grasp_of({corpse}, 0), false);
+    EXPECT_EQ(set.grasps.size(), 1u);
+    clear_grasps(set, false, true);
 }
 
 TEST_F(GraspTest, ATiedItemIsPlacedPerBodyModelRange) {
