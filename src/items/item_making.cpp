@@ -4,7 +4,7 @@
 
 #include "items/item_class.h"
 #include "items/item_ids.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "stock/material.h"
 
 bool find_solid_stock_material(int32_t& material, int16_t& state) {
@@ -35,8 +35,9 @@ void make_item_from_class(ItemInstance*& out, const ItemClass& item_class, int32
         ItemComponent& component = item->components[e];
         component.kind = COMPONENT_SIMPLE;
         component.name_index = static_cast<int16_t>(e);
-        component.simple = std::make_unique<SimpleData>();
-        SimpleData& data = *component.simple;
+        component.data = SimpleData{};
+        SimpleData& data = std::get<SimpleData>(component.data);
+        data.size1 = data.size2 = data.size3 = 50;
         // A reference to nothing weighs nothing rather than pretending to be some material.
         if (has_material) {
             data.material.kind = REF_MATERIAL_LIST;
@@ -45,8 +46,8 @@ void make_item_from_class(ItemInstance*& out, const ItemClass& item_class, int32
         } else {
             data.material.kind = 0xFF;
         }
-        data.temperature = temperature;
-        data.temperature_remainder = 0;
+        data.made.temperature = temperature;
+        data.made.temperature_remainder = 0;
     }
     out = add_item_to_world(std::move(item));
 }

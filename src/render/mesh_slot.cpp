@@ -6,6 +6,10 @@ void copy_mesh_slot(MeshSlot& dst, const MeshSlot& src) {
     dst.model_vertices_second = src.model_vertices_second;
     dst.sized_vertices = src.sized_vertices;
     dst.node_positions = src.node_positions;
+    dst.origins = src.origins;
+    dst.joints = src.joints;
+    dst.part_shown = src.part_shown;
+    for (int k = 0; k < 3; ++k) dst.root_axis[k] = src.root_axis[k];
 }
 
 void clear_mesh_slot(MeshSlot& slot) {
@@ -13,6 +17,9 @@ void clear_mesh_slot(MeshSlot& slot) {
     slot.model_vertices_second.clear();
     slot.sized_vertices.clear();
     slot.node_positions.clear();
+    slot.origins.clear();
+    slot.joints.clear();
+    slot.part_shown.clear();
 }
 
 void destroy_mesh_slot(MeshSlot& slot) {
@@ -20,4 +27,7 @@ void destroy_mesh_slot(MeshSlot& slot) {
     std::vector<float>().swap(slot.model_vertices_second);
     std::vector<float>().swap(slot.sized_vertices);
     std::vector<float>().swap(slot.node_positions);
+    std::vector<float>().swap(slot.origins);
+    std::vector<float>().swap(slot.joints);
+    std::vector<uint8_t>().swap(slot.part_shown);
 }

@@ -4,6 +4,7 @@
 // exists the slots only carry their lists.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 constexpr int MESH_SLOT_COUNT = 11;
@@ -14,6 +15,10 @@ struct MeshSlot {
     std::vector<float> model_vertices_second;  // as above
     std::vector<float> sized_vertices;   // scaled by the body's size factor
     std::vector<float> node_positions;   // x, y, z per model node
+    std::vector<float> origins;  // x, y, z per model: the point its vertices are placed from (model scale)
+    std::vector<float> joints;   // x, y, z per model: where it meets its parent (model scale)
+    std::vector<uint8_t> part_shown;  // per model: 1 its part is present and drawn
+    float root_axis[3] = {0, 0, 1};   // the root model's axis for its bone frame
 };
 
 // Every list of src into dst, replacing what dst held.

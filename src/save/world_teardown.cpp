@@ -6,8 +6,9 @@
 #include "defs/species.h"
 #include "gen/creature_creation.h"
 #include "gen/fighting_styles.h"
+#include "items/grasp.h"
 #include "items/item_class.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/wield_tree.h"
 #include "magic/magic_art.h"
 #include "magic/spell_template.h"
@@ -32,13 +33,15 @@ namespace {
 // ---- Stand-ins: the subsystems that own these records bring their real frees -------------------
 
 // Every item's contents go without undoing anything: the records that named the items are being
-// freed as well. grasp_sets (delete_grasp_set): no body lives in an item yet.
+// freed as well. A body item deletes its own grasp set; a set no item owns any more goes after.
 void free_world_items() {
     for (auto& item : world_items)
         if (item) free_item_contents(*item, false, false);
     world_items.clear();
 }
-void free_grasp_sets() {}
+void free_grasp_sets() {
+    while (!grasp_sets.empty()) delete_grasp_set(static_cast<int32_t>(grasp_sets.size()) - 1, false, false);
+}
 
 // loaded_blocks (free_block_contents): the blocks belong to the loaded chunks, which the chunk
 // teardown will free; nothing loads a chunk yet, so only the list is emptied.

@@ -57,8 +57,7 @@ bool check_grasp_hold(CreatureEntry& entry, int32_t grasp_index, int32_t need, b
         ItemInstance* item = held.item;
         launch_held_item(entry, creature->grasps, grasp_index, static_cast<int32_t>(i), vx, vy, vz, 0, 0, 0);
         if (!visible && !is_player) continue;
-        std::string name;
-        get_item_name(*item, name, false);
+        const std::string name = get_item_name(*item, false);
         std::string text = "&cYThe " + name + (jolted ? " is jolted from " : " falls from ");
         if (is_player) {
             text += "your";

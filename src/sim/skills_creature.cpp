@@ -4,7 +4,7 @@
 #include "defs/species.h"
 #include "gen/fighting_styles.h"
 #include "items/item_class.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/wield_tree.h"
 #include "sim/creature.h"
 #include "sim/skills.h"

@@ -11,7 +11,7 @@
 #include "gen/fighting_styles.h"
 #include "items/grasp.h"
 #include "items/item_class.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "platform/random.h"
 #include "sim/creature.h"
 #include "stock/material.h"

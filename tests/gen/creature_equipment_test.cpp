@@ -12,7 +12,7 @@
 #include "gen/fighting_styles.h"
 #include "items/grasp.h"
 #include "items/item_class.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/wield_tree.h"
 #include "platform/random.h"
 #include "sim/action_queues.h"
@@ -221,7 +221,7 @@ TEST_F(EquipmentTest, TwoGraspsHoldBothItemsAndTheWeaponIsTrained) {
         EXPECT_EQ(held.item, world_items[g].get());
         EXPECT_EQ(held.item->class_index, wants[g].item_class);
         EXPECT_EQ(held.components[0], wants[g].held_component);
-        EXPECT_EQ(held.item->components[0].simple->temperature, 3101);
+        EXPECT_EQ(held.item->components[0].as<SimpleData>()->made.temperature, 3101);
         ASSERT_EQ(grasp.frames.size(), 1u);
         EXPECT_EQ(grasp.frames[0]->holding_model, 7 + wants[g].holding_part);
     }

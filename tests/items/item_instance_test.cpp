@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "items/grasp.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/tie_record.h"
 #include "sim/creature_body.h"
 

@@ -8,7 +8,7 @@
 #include "items/grasp.h"
 #include "items/item_class.h"
 #include "items/item_ids.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/item_making.h"
 #include "items/item_names.h"
 #include "items/item_weight.h"
@@ -82,12 +82,12 @@ TEST_F(ItemStandinTest, MadeItemIsRegisteredWithOneSolidSimpleComponentPerName) 
         EXPECT_EQ(c.kind, COMPONENT_SIMPLE);
         EXPECT_EQ(c.name_index, e);
         EXPECT_EQ(c.gone, 0);
-        ASSERT_NE(c.simple, nullptr);
-        EXPECT_EQ(c.simple->material.kind, REF_MATERIAL_LIST);
-        EXPECT_EQ(c.simple->material.index, 1);
-        EXPECT_EQ(c.simple->material.state, 1);
-        EXPECT_EQ(c.simple->temperature, 3105);
-        EXPECT_EQ(c.simple->temperature_remainder, 0);
+        ASSERT_NE(c.as<SimpleData>(), nullptr);
+        EXPECT_EQ(c.as<SimpleData>()->material.kind, REF_MATERIAL_LIST);
+        EXPECT_EQ(c.as<SimpleData>()->material.index, 1);
+        EXPECT_EQ(c.as<SimpleData>()->material.state, 1);
+        EXPECT_EQ(c.as<SimpleData>()->made.temperature, 3105);
+        EXPECT_EQ(c.as<SimpleData>()->made.temperature_remainder, 0);
     }
     EXPECT_GT(item_weight(*first), 0.0);
 }
@@ -117,25 +117,25 @@ TEST_F(ItemStandinTest, ComponentWeightByShape) {
     };
     for (const Case& c : cases) {
         ItemComponent component;
-        component.simple = std::make_unique<SimpleData>();
-        component.simple->shape = c.shape;
-        component.simple->size1 = 20;
-        component.simple->size2 = 30;
-        component.simple->size3 = 40;
-        component.simple->mass_factor = c.mass_factor;
-        component.simple->material.index = 1;
-        component.simple->material.state = 1;
-        EXPECT_NEAR(get_component_weight(component), c.expected, 1e-9) << "shape " << c.shape;
+        component.data = SimpleData{};
+        component.as<SimpleData>()->shape = c.shape;
+        component.as<SimpleData>()->size1 = 20;
+        component.as<SimpleData>()->size2 = 30;
+        component.as<SimpleData>()->size3 = 40;
+        component.as<SimpleData>()->made.mass_factor = c.mass_factor;
+        component.as<SimpleData>()->material.index = 1;
+        component.as<SimpleData>()->material.state = 1;
+        EXPECT_NEAR(get_component_weight(component.data, component.kind), c.expected, 1e-9) << "shape " << c.shape;
     }
     ItemComponent body_piece;
     body_piece.kind = COMPONENT_BODY;
-    EXPECT_EQ(get_component_weight(body_piece), 0.0);
+    EXPECT_EQ(get_component_weight(body_piece.data, body_piece.kind), 0.0);
 }
 
 TEST_F(ItemStandinTest, HeldWeightCountsEveryHeldItemAndAnItemHeldTwiceTwice) {
     ItemInstance* a = make(0);
     ItemInstance* b = make(0);
-    b->components[1].simple->size1 = 100;  // so the two weigh differently
+    b->components[1].as<SimpleData>()->size1 = 100;  // so the two weigh differently
     GraspSet set;
     auto hold = [&](std::initializer_list<ItemInstance*> items) {
         auto grasp = std::make_unique<Grasp>();
@@ -160,24 +160,24 @@ TEST_F(ItemStandinTest, HeldWeightCountsEveryHeldItemAndAnItemHeldTwiceTwice) {
 TEST_F(ItemStandinTest, NamesByMaterialAndClassOrOwnName) {
     ItemInstance* sword = make(0);
     std::string name = "left over";
-    get_item_name(*sword, name, false);
+    name = get_item_name(*sword, false);
     EXPECT_EQ(name, "bronze Sword");
-    get_item_name(*sword, name, true);
+    name = get_item_name(*sword, true);
     EXPECT_EQ(name, "&cWbronze Sword");
     sword->components[1].gone = 1;
-    get_item_name(*sword, name, true);
+    name = get_item_name(*sword, true);
     EXPECT_EQ(name, "&cWbronze Sword&cO Fragment");
     ItemInstance* nothing = make(1);
-    get_item_name(*nothing, name, false);
+    name = get_item_name(*nothing, false);
     EXPECT_EQ(name, "Nothing");
     ItemInstance loose;
-    get_item_name(loose, name, true);
+    name = get_item_name(loose, true);
     EXPECT_EQ(name, "&cWsomething");
     loose.name = std::string("Grandfather's Pipe");
-    get_item_name(loose, name, false);
+    name = get_item_name(loose, false);
     EXPECT_EQ(name, "Grandfather's Pipe");
     loose.class_index = 7;  // a class that does not exist names like no class
-    get_item_name(loose, name, false);
+    name = get_item_name(loose, false);
     EXPECT_EQ(name, "Grandfather's Pipe");
 }
 
@@ -221,11 +221,19 @@ TEST_F(ItemStandinTest, TransferMovesEveryGraspInOrderAndMovesTheBackReferences)
 TEST_F(ItemStandinTest, HeldItemsArePlacedPerSlotOnlyWithAModelAndAHoldingPart) {
     ItemInstance* modelled = make(0);
     modelled->model = std::make_unique<ItemModel>();
-    modelled->model->vertices = {1.5f, -2.0f, 0.25f};
+    modelled->model->model_vertices = {1.5f, -2.0f, 0.25f};
     ItemInstance* bare = make(0);
     CreatureBody body;
     body.parts.parts.push_back(std::make_unique<BodyPart>());
     body.parts.parts[0]->state.model_part = 4;
+    body.size_factor = 2.0;
+    // Model 4 sits at (1, 2, 3) + s in slot s; the placement adds it scaled by the size factor.
+    for (int s = 0; s < MESH_SLOT_COUNT; ++s) {
+        body.meshes[s].origins.assign(15, 0.0f);
+        body.meshes[s].origins[12] = 1.0f + static_cast<float>(s);
+        body.meshes[s].origins[13] = 2.0f + static_cast<float>(s);
+        body.meshes[s].origins[14] = 3.0f + static_cast<float>(s);
+    }
     GraspSet set;
     auto held = grasp_of(modelled, 0);
     auto holder = std::make_unique<ThingRef>();
@@ -249,7 +257,9 @@ TEST_F(ItemStandinTest, HeldItemsArePlacedPerSlotOnlyWithAModelAndAHoldingPart) 
     update_held_item_placements(body, set, -1, -1);
     for (int s = 0; s < ITEM_PLACEMENT_COUNT; ++s) {
         ASSERT_NE(modelled->placements[s], nullptr);
-        EXPECT_EQ(modelled->placements[s]->first_list, modelled->model->vertices);
+        const float k = static_cast<float>(s);
+        EXPECT_EQ(modelled->placements[s]->placed_vertices,
+                  (std::vector<float>{1.5f + 2 * (1 + k), -2.0f + 2 * (2 + k), 0.25f + 2 * (3 + k)}));
         EXPECT_EQ(bare->placements[s], nullptr);
     }
     clear_grasps(set, false, true);
@@ -261,6 +271,7 @@ TEST_F(ItemStandinTest, AttachingToABodyMakesFramesFromTheHoldingPart) {
     CreatureBody body;
     body.parts.parts.push_back(std::make_unique<BodyPart>());
     body.parts.parts[0]->state.model_part = 2;
+    for (MeshSlot& slot : body.meshes) slot.origins.assign(9, 0.5f);  // every slot poses model 2
     GraspSet set;
     auto grasp = grasp_of(item, 0);
     auto holder = std::make_unique<ThingRef>();

@@ -8,7 +8,7 @@
 
 #include "gen/fighting_styles.h"
 #include "items/item_class.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/wield_tree.h"
 #include "save/world_teardown.h"
 #include "sim/creature.h"

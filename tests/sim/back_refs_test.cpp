@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "items/grasp.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "items/tie_record.h"
 #include "platform/host.h"
 #include "platform/sound.h"

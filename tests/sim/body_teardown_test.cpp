@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "items/grasp.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "render/body_texture_gl.h"
 #include "sim/action_queues.h"
 #include "sim/actions.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "items/grasp.h"
-#include "items/item_instance.h"
+#include "items/item_world.h"
 #include "platform/message_log.h"
 #include "platform/random.h"
 #include "platform/text.h"

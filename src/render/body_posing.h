@@ -1,0 +1,24 @@
+// Posing a body's mesh slots: the bone frame of one model in a slot, and the rest pose built in
+// one slot. Stand-ins until the body meshes are posed: every bone frame is the identity and a
+// rebuild leaves the slot as it is, but the grasps already call them where and with what the
+// real ones take.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct CreatureBody;
+struct CreatureModel;
+struct MeshSlot;
+struct ModelTemplate;
+
+// The frame (by rows; its third column the bone's axis) of model m in the slot, from the caste's
+// template or a body's own model. Stand-in: the identity.
+void build_bone_frame(const ModelTemplate& model, const MeshSlot& slot, int32_t m, float frame[9]);
+void build_bone_frame(const CreatureModel& model, const MeshSlot& slot, int32_t m, float frame[9]);
+
+// A complete pose in one slot for the given resting flags (one byte per model). Stand-ins: the
+// slot keeps its lists.
+void rebuild_damaged_mesh(CreatureBody& body, int32_t slot, const std::vector<uint8_t>& resting);
+// The same for a body of jointed own model (branches and roots).
+void rebuild_jointed_mesh(CreatureBody& body, int32_t slot, const std::vector<uint8_t>& resting);
