@@ -53,8 +53,8 @@ void build_chunk_tiles(MapChunk& chunk, std::vector<MapBlock*>& blocks, const Lo
                        ChunkBuildState& state);
 
 // The whole build of one chunk: the tile phase, then the meshes (compiled into display lists).
-// random_state is the caller's to set to the cell's seed and to restore.
-void build_chunk(MapChunk& chunk, int world_index, int region_cell_index, int area_cell_index,
-                 int local_cell_index, std::vector<MapBlock*>& blocks, const LocalGrid& local_grid,
+// The chunk's cell indexes name its records; random_state is the caller's to set to the cell's
+// seed and to restore. `area` is where the meshes look up neighbouring area grids.
+void build_chunk(MapChunk& chunk, std::vector<MapBlock*>& blocks, const LocalGrid& local_grid,
                  const AreaGrid& area_grid, const RegionGrid& region_grid, const WorldGrid& world_grid,
                  ActiveArea& area);
