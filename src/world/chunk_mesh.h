@@ -12,6 +12,7 @@
 #include "world/texture_group.h"
 
 struct MapChunk;
+struct MapBlock;
 struct ChunkBuildState;
 
 // Corners a side of a chunk's corner grid (tile edges 0 to 64).
@@ -30,6 +31,7 @@ std::vector<float> chunk_corner_heights(const MapChunk& chunk, ActiveArea& area,
 // The whole mesh phase: groups for every group id in the three lists, faces and surfaces into
 // the full-detail groups and the new blocks' face lists, the simplified meshes, then one display
 // list per non-empty group through chunk_list_sink(). Called by build_chunk after its tile phase.
-void build_chunk_meshes(MapChunk& chunk, const ChunkBuildState& state, ActiveArea& area,
-                        const LocalGrid& local_grid, const AreaGrid& area_grid, const RegionGrid& region_grid,
+// `blocks` holds the chunk's new blocks from its first block on (loaded_blocks in the game).
+void build_chunk_meshes(MapChunk& chunk, const ChunkBuildState& state, std::vector<MapBlock*>& blocks,
+                        ActiveArea& area, const LocalGrid& local_grid, const AreaGrid& area_grid, const RegionGrid& region_grid,
                         const WorldGrid& world_grid);
