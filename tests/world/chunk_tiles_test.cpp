@@ -284,3 +284,18 @@ TEST_F(ChunkTilesTest, SiteCentreOutsideTheChunkReadsTheNearestColumnsHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChunkTilesTest, SitesBeyondTheGroupIdRangeAreLeftUncarved) {
+    // Each huge site takes 32 group ids; ids are int16, so the 1022nd and later would wrap.
+    for (int i = 0; i < 1100; ++i) add_site(0, STRUCTURE_HUGE, 30, 30);
+    const MapChunk& c = build(0, flat(Z0 + 5));
+    EXPECT_EQ(state.group_count, 64 + 32 * 1021);
+    EXPECT_EQ(state.sites.size(), 1021u);
+    EXPECT_EQ(c.footprints.size(), 16u * 1021);
+    EXPECT_EQ(c.footprints.back().group, 64 + 32 * 1020 + 15);
+    for (int16_t id : state.group_ids) ASSERT_TRUE(id >= 0 && id < state.group_count);
+}
+
+}  // namespace
