@@ -10,6 +10,7 @@
 
 #include "platform/gl_window.h"
 #include "platform/random.h"
+#include "world/builtin_fields.h"
 #include "world/chunk_build.h"
 #include "world/chunk_display_lists.h"
 #include "world/chunk_mesh.h"
@@ -455,6 +456,29 @@ TEST_F(ChunkMeshTest, OneListPerNonEmptyGroupWithItsTextureAndWorldBounds) {
     for (const TextureGroup& g : chunk.full_groups) EXPECT_EQ(g.display_list, 0u);
     delete_chunk_display_lists(chunk);  // a second time releases nothing more
     EXPECT_EQ(lists.released.size(), names.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChunkMeshTest, SmoothnessIsTheChannelThreeLayerAtTheCell) {
+    init_builtin_fields();
+    const int area = add_area(9, 4, 10040);
+    const int local = add_local(area, 20, 30);
+    // Flavour channels 2 and 3; only the second is channel 3.
+    for (int32_t channel : {2, 3}) {
+        auto layer = std::make_unique<FieldLayer>();
+        layer->op = LAYER_FLAVOR;
+        layer->index = channel;
+        world().field_layers.push_back(std::move(layer));
+    }
+    auto& base = area_grid(area).field_grids[FIELD_GRID_BASE];
+    base.assign(2, std::vector<int32_t>(64 * 64, 1111));
+    base[1].assign(64 * 64, 2222);
+    base[1][static_cast<size_t>(20 + 64 * 30)] = 6543;
+    base[1][static_cast<size_t>(30 + 64 * 20)] = 7000;  // swapped x and y must not be read
+    EXPECT_EQ(chunk_smoothness(chunk_for(area, local, 0), world_grid, region_grid, area_grid(area)), 6543);
 }
 
 }  // namespace
