@@ -2,6 +2,8 @@
 // and footprints, and the blocks with their links.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "world/chunk_tiles_fixture.h"
 
 namespace {
@@ -209,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DoorCase{0x01, 20, 28, 19, 28, FACE_PLUS_X, 21, 28, FACE_MINUS_X},
                       DoorCase{0x04, 22, 30, 22, 29, FACE_PLUS_Y, 22, 31, FACE_MINUS_Y},
                       DoorCase{0x10, 20, 32, 19, 32, FACE_PLUS_X, 21, 32, FACE_MINUS_X},
-                      DoorCase{0x40, 18, 30, 18, 29, FACE_PLUS_Y, 18, 31, FACE_MINUS_Y}));
+                      DoorCase{0x40, 18, 30, 18, 29, FACE_PLUS_Y, 18, 31, FACE_MINUS_Y}),
+    [](const ::testing::TestParamInfo<DoorCase>& info) { return "Door" + std::to_string(info.param.bit); });
 
 TEST_F(ChunkTilesTest, TwoHugeSitesUseSixteenWallAndSixteenFloorGroupsEach) {
     const int h = 5;
