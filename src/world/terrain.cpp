@@ -491,18 +491,19 @@ int32_t local_amplitude(const World& world, int32_t smoothness) {
     return (SEA_LEVEL - smoothness) / 300 + world.local_amplitude_base;
 }
 
-static bool build_local_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
-                       int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
-                       std::vector<int32_t>& points) {
+// The frame of a local cell's heights: corners from the area grid and its loaded neighbours,
+// edge and interior seeds, amplitude and limits.
+static LocalInfo* local_cell_frame(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                                   int local_info_index, const AreaGrid& area_grid, int32_t smoothness, CellFrame& f,
+                                   int32_t& own) {
     World* world = world_at(world_index);
     RegionInfo* region = world ? record_at(world->region_infos, region_info_index) : nullptr;
     AreaInfo* area_info = region ? record_at(region->area_infos, area_info_index) : nullptr;
     LocalInfo* local = area_info ? record_at(area_info->local_infos, local_info_index) : nullptr;
-    if (!local) return false;
+    if (!local) return nullptr;
     const int32_t lx = local->x, ly = local->y;
-    int32_t own = SEA_LEVEL;
+    own = SEA_LEVEL;
     read_cell_height(area_grid.heights, lx, ly, own);
-    CellFrame f;
     set_corners(f, own, [&](int dx, int dy, int32_t& out) {
         const int32_t nx = lx + dx, ny = ly + dy;
         if (nx >= 0 && ny >= 0 && nx < CELLS && ny < CELLS) return read_cell_height(area_grid.heights, nx, ny, out);
@@ -516,9 +517,39 @@ static bool build_local_points(ActiveArea& area, int world_index, int region_inf
     f.amplitude = local_amplitude(*world, smoothness);
     f.maximum = world->height_maximum;
     f.minimum = world->height_minimum;
+    return local;
+}
+
+static bool build_local_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                       int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
+                       std::vector<int32_t>& points) {
+    CellFrame f;
+    int32_t own = SEA_LEVEL;
+    LocalInfo* local = local_cell_frame(area, world_index, region_info_index, area_info_index, local_info_index,
+                                        area_grid, smoothness, f, own);
+    if (!local) return false;
     frame_cell(points, f);
     flatten_sites(points, *local, own);
     displace_points(points, f);
+    return true;
+}
+
+bool make_local_edge_lines(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                           int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
+                           int32_t north[DISPLACE_GRID_SIZE], int32_t east[DISPLACE_GRID_SIZE]) {
+    RandomStateGuard guard;
+    CellFrame f;
+    int32_t own = SEA_LEVEL;
+    if (!local_cell_frame(area, world_index, region_info_index, area_info_index, local_info_index, area_grid,
+                          smoothness, f, own))
+        return false;
+    std::vector<int32_t> work(static_cast<size_t>(POINTS * POINTS), 0);
+    displace_edge(work, f.bottom_seed, f.bottom_left, f.bottom_right, f, false, LAST);
+    displace_edge(work, f.right_seed, f.top_right, f.bottom_right, f, true, LAST);
+    for (int i = 0; i < POINTS; ++i) {
+        north[i] = work[static_cast<size_t>(i + LAST * POINTS)];
+        east[i] = work[static_cast<size_t>(LAST + i * POINTS)];
+    }
     return true;
 }
 

@@ -53,6 +53,13 @@ bool make_area_points(ActiveArea& area, int world_index, int region_info_index, 
 bool make_local_points(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
                        int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
                        std::vector<int32_t>& points);
+// The two seeded edge lines of a local cell, 65 points each, as its heights draw them: north is
+// its row y = 64 (the northern neighbour's first row), east its column x = 64 (the eastern
+// neighbour's first column). Drawn alone, before any flattening. random_state is restored.
+// False when an index names no record.
+bool make_local_edge_lines(ActiveArea& area, int world_index, int region_info_index, int area_info_index,
+                           int local_info_index, const AreaGrid& area_grid, int32_t smoothness,
+                           int32_t north[DISPLACE_GRID_SIZE], int32_t east[DISPLACE_GRID_SIZE]);
 // (10000 - smoothness) / 300 + the world's local amplitude base: 2 to 35.
 int32_t local_amplitude(const World& world, int32_t smoothness);
 
