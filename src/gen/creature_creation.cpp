@@ -197,15 +197,15 @@ double roll_relative_size(int32_t max_size_percent, int32_t averages) {
     return relative_size_from_draws(max_size_percent, r, s);
 }
 
-void roll_attribute(AdvancingValue& value, const AttributeSpec& spec, const OverrideEntry& override_entry) {
+void roll_attribute(AdvancingValue& value, const AttributeSpec& rolls, const OverrideEntry& override_entry) {
     value.progress = 0;
     value.rust = 0;
     value.disuse = 0;
-    value.level = to_value_field(roll_triple(spec.value));
-    const int32_t potential = roll_triple(spec.potential);
-    value.cost_factor = to_value_field(roll_triple(spec.difficulty));
-    value.rust_rate = to_value_field(roll_triple(spec.rust_speed));
-    value.demote_rate = to_value_field(roll_triple(spec.demote_speed));
+    value.level = to_value_field(roll_triple(rolls.value));
+    const int32_t potential = roll_triple(rolls.potential);
+    value.cost_factor = to_value_field(roll_triple(rolls.difficulty));
+    value.rust_rate = to_value_field(roll_triple(rolls.rust_speed));
+    value.demote_rate = to_value_field(roll_triple(rolls.demote_speed));
     value.maximum = to_value_field(potential);
     if (override_entry.given) value.level = to_value_field(override_entry.value);
     value.maximum = to_value_field(static_cast<int64_t>(value.maximum) + value.level);

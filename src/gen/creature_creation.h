@@ -26,9 +26,9 @@ void delete_creature(std::unique_ptr<CreatureHandle>& slot, int16_t drop);
 // request's mental overrides; nothing when the caste has none.
 void roll_mental_attributes(CasteSet& castes, CreatureHandle& handle, int32_t mind, int32_t caste,
                             const CreationRequest& request);
-// Level, maximum, cost factor, rust rate and demote rate rolled in that order from the spec; a
+// Level, maximum, cost factor, rust rate and demote rate rolled in that order from the attribute's rolls; a
 // given override fixes the level and raises the maximum by it, else the rolled level does.
-void roll_attribute(AdvancingValue& value, const AttributeSpec& spec, const OverrideEntry& override_entry);
+void roll_attribute(AdvancingValue& value, const AttributeSpec& rolls, const OverrideEntry& override_entry);
 
 // The body's own deep copies of its body definition's tracts; tract walks then use them.
 void init_body_tracts(CreatureBody& body);

@@ -28,7 +28,7 @@ void add_layer(BodyComponent& c, int16_t growth_number) {
     c.tissue_layers.push_back(std::move(layer));
 }
 
-AttributeSpec spec_of(int32_t base) {
+AttributeSpec rolls_of(int32_t base) {
     AttributeSpec s;
     s.value = {base, 30, 1};
     s.potential = {base / 2 + 7, 20, 0};
@@ -71,7 +71,7 @@ std::unique_ptr<BodyDefinition> make_body(double blood_amount, int16_t circulati
     def->circulation = circulation;
     def->size_variability = 150;
     def->size_averages = 1;
-    for (int i = 0; i < PHYSICAL_ATTRIBUTE_COUNT; ++i) def->physical[static_cast<size_t>(i)] = spec_of(200 + 40 * i);
+    for (int i = 0; i < PHYSICAL_ATTRIBUTE_COUNT; ++i) def->physical[static_cast<size_t>(i)] = rolls_of(200 + 40 * i);
     def->stance_parts = {1, 0};
     def->stance_adjuncts = {-1, 0};
     def->default_attacks.push_back(std::make_unique<DefaultAttack>(DefaultAttack{1, -1, 0, -1, 45}));
@@ -136,7 +136,7 @@ int32_t add_species(const SpeciesShape& shape) {
         }
         if (shape.dressed) dress(*caste->body);
         caste->mental = std::make_unique<AttributeBlock>();
-        for (int i = 0; i < MENTAL_ATTRIBUTE_COUNT; ++i) (*caste->mental)[static_cast<size_t>(i)] = spec_of(100 + 13 * i);
+        for (int i = 0; i < MENTAL_ATTRIBUTE_COUNT; ++i) (*caste->mental)[static_cast<size_t>(i)] = rolls_of(100 + 13 * i);
         auto soul = std::make_unique<Ability>();
         soul->value = {70, 10, 0};
         soul->flags = ABILITY_ATTACHED_TO_SOUL;
@@ -362,20 +362,20 @@ TEST(CreatureCreation, AGivenAttributeFixesTheLevelAndRaisesThePotentialByIt) {
 
 TEST(CreatureCreation, RollAttributeDrawsTheFiveTriplesInOrder) {
     gen_fixture::GenerationTables guard;
-    AttributeSpec spec = spec_of(500);
-    spec.value = {500, 40, 2};
+    AttributeSpec rolls = rolls_of(500);
+    rolls.value = {500, 40, 2};
     random_state = 8080;
     auto triple = [](const AttributeTriple& t) {
         int32_t d = random_below(static_cast<uint32_t>(t.variability + 1));
         for (int i = 0; i < t.averages; ++i) d = std::min(d, random_below(static_cast<uint32_t>(t.variability + 1)));
         return random_below(2) == 1 ? t.mean + d : t.mean - d;
     };
-    const int32_t level = triple(spec.value), potential = triple(spec.potential), cost = triple(spec.difficulty);
-    const int32_t rust = triple(spec.rust_speed), demote = triple(spec.demote_speed);
+    const int32_t level = triple(rolls.value), potential = triple(rolls.potential), cost = triple(rolls.difficulty);
+    const int32_t rust = triple(rolls.rust_speed), demote = triple(rolls.demote_speed);
     const int32_t end = random_state;
     AdvancingValue value{9, 9, 9, 9, 9, 9, 9, 9};
     random_state = 8080;
-    roll_attribute(value, spec, OverrideEntry{});
+    roll_attribute(value, rolls, OverrideEntry{});
     EXPECT_EQ(random_state, end);
     EXPECT_EQ(value.level, level);
     EXPECT_EQ(value.maximum, potential + level);

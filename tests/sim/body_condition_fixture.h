@@ -104,7 +104,7 @@ inline void make_living_body(CreatureBody& body, BodyDefinition& def, double rel
     body.relative_size = relative_size;
 }
 
-struct WoundSpec {
+struct WoundFields {
     int16_t part = 0;
     int16_t adjunct = -1;
     int16_t layer = -1;
@@ -115,16 +115,16 @@ struct WoundSpec {
     int16_t nerve_damage = 0;
 };
 
-inline WoundRecord& add_wound(CreatureBody& body, const WoundSpec& spec) {
+inline WoundRecord& add_wound(CreatureBody& body, const WoundFields& fields) {
     auto wound = std::make_unique<WoundRecord>();
-    wound->part = spec.part;
-    wound->adjunct = spec.adjunct;
-    wound->layer = spec.layer;
-    wound->growth = spec.growth;
-    wound->severity = spec.severity;
-    wound->first_extent = spec.first_extent;
-    wound->second_extent = spec.second_extent;
-    wound->nerve_damage = spec.nerve_damage;
+    wound->part = fields.part;
+    wound->adjunct = fields.adjunct;
+    wound->layer = fields.layer;
+    wound->growth = fields.growth;
+    wound->severity = fields.severity;
+    wound->first_extent = fields.first_extent;
+    wound->second_extent = fields.second_extent;
+    wound->nerve_damage = fields.nerve_damage;
     wound->id = body.next_wound_id++;
     body.wounds.push_back(std::move(wound));
     return *body.wounds.back();
