@@ -16,23 +16,23 @@ void create_ground_pattern(std::vector<std::unique_ptr<PopulationParams>>& /*lis
     auto pattern = std::make_unique<GroundPattern>();
     pattern->species = entry.index;
     switch (species->occurrence) {
-        case OCCURRENCE_SMALL_GROUPS:
+        case GROUP_SIZE_SMALL_GROUPS:
             pattern->density = static_cast<uint8_t>(random_below(20) + 1);
             pattern->mode = random_below(2) != 0 ? PATTERN_PATCH : PATTERN_SINGLE_TILE;
             break;
-        case OCCURRENCE_MID_SIZED_GROUPS:
+        case GROUP_SIZE_MID_SIZED_GROUPS:
             pattern->density = static_cast<uint8_t>(random_below(30) + 40);
             pattern->mode = random_below(2) != 0 ? PATTERN_PATCH : PATTERN_WHOLE_CELL;
             break;
-        case OCCURRENCE_LARGE_GROUPS:
+        case GROUP_SIZE_LARGE_GROUPS:
             pattern->density = static_cast<uint8_t>(random_below(20) + 80);
             pattern->mode = PATTERN_WHOLE_CELL;
             break;
-        case OCCURRENCE_ENORMOUS_GROUPS:
+        case GROUP_SIZE_ENORMOUS_GROUPS:
             pattern->density = 100;
             pattern->mode = PATTERN_WHOLE_CELL;
             break;
-        case OCCURRENCE_CIVILIZATIONS:
+        case GROUP_SIZE_CIVILIZATIONS:
             pattern->density = static_cast<uint8_t>(random_below(101));
             pattern->mode = PATTERN_WHOLE_CELL;
             break;
