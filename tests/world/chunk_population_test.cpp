@@ -68,6 +68,11 @@ protected:
         chunk_->z0 = Z0;
         chunk_->x0 = CX * CHUNK_TILES_X;
         chunk_->y0 = CY * CHUNK_TILES_Y;
+        for (MapBlock* block : loaded_blocks) {
+            block->local_cell_index = 0;
+            block->area_cell_index = 0;
+            block->region_cell_index = 0;
+        }
         fill_below(GROUND, BUILD_GROUND);
 
         local_grid_.local_info_index = 1;
@@ -92,6 +97,8 @@ protected:
         creature_list.clear();
         creature_handles.clear();
         environment_points.clear();
+        active_area.area_keys.clear();
+        active_area.area_grids.clear();
         init_universe_state();
         species_table.clear();
         cladogram.clear();
@@ -652,6 +659,100 @@ TEST(StoredObjects, DestroyingFreesTheRecordButNotTheItem) {
     pool.pool->material.embedded = std::make_unique<Material>();
     destroy_stored_object(pool);
     EXPECT_FALSE(pool.pool);
+}
+
+
+// Weights are fixed before the picks: an energy-eating grouping with one group left is picked
+// three times in one set-up, making a species each time, and its last class's count goes below
+// zero. Plant eaters and the rest get their rounds by coin.
+TEST_F(ChunkContents, EnergyEatersGetThreePicksEvenPastTheirLastGroup) {
+    auto node = std::make_unique<CladeNode>();
+    node->kind = CLADE_NODE_CLADE;
+    node->clade = std::make_unique<Clade>();
+    node->clade->name = "Glowbeast";
+    node->clade->diet = DIET_ERGOVORE;
+    node->clade->occurrence = GROUP_SIZE_SOLITARY;
+    node->clade->use_ecological_information = 1;
+    cladogram.push_back(std::move(node));
+    universe_state.population_list.push_back(grouping(0, {0, 0, 0, 0, 1}));
+    spawn(77);
+    const PopulationList& list = universe_state.population_list;
+    EXPECT_EQ(list[0]->group_counts, (std::array<int16_t, 5>{0, 0, 0, 0, -2}));
+    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(species_table.size(), 3u);
+    for (size_t i = 1; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->size_class, 4);
+        EXPECT_EQ(list[i]->index, static_cast<int32_t>(i - 1));
+        EXPECT_EQ(*species_table[i - 1]->name, "Glowbeast");
+    }
+    EXPECT_FALSE(creature_list.empty());
+}
+
+// The class a grouping falls in by its node's diet sets its rounds: three picks for plant
+// eaters, one for the rest, each round by a coin; a clade's diet counts only when it uses its
+// ecological information.
+TEST_F(ChunkContents, AGroupingsDietSetsHowManyPicksItsRoundMakes) {
+    struct Case {
+        const char* name;
+        int16_t diet;
+        uint8_t uses;
+        bool motif;
+        std::set<size_t> made;
+    };
+    for (const Case& c : {Case{"clade plant eater", DIET_HERBIVORE, 1, false, {0, 3}},
+                          Case{"clade ignoring its diet", DIET_HERBIVORE, 0, false, {0, 1}},
+                          Case{"clade meat eater", DIET_CARNIVORE, 1, false, {0, 1}},
+                          Case{"motif plant eater", DIET_HERBIVORE, 0, true, {0, 3}}}) {
+        SCOPED_TRACE(c.name);
+        cladogram.clear();
+        motif_list.clear();
+        if (c.motif) {
+            add_small_motif_node(0, 10000);
+            motif_list[0]->size_max = 5000;
+        } else {
+            auto node = std::make_unique<CladeNode>();
+            node->kind = CLADE_NODE_CLADE;
+            node->clade = std::make_unique<Clade>();
+            node->clade->diet = c.diet;
+            node->clade->use_ecological_information = c.uses;
+            cladogram.push_back(std::move(node));
+        }
+        std::set<size_t> made;
+        for (int32_t seed = 1; seed <= 16; ++seed) {
+            universe_state.population_list.clear();
+            universe_state.population_list.push_back(grouping(0, {9, 9, 9, 9, 9}));
+            spawn(seed);
+            made.insert(universe_state.population_list.size() - 1);
+        }
+        EXPECT_EQ(made, c.made);
+    }
+}
+
+// A pool brought back takes its tile's temperature, its heat remainder cleared.
+TEST_F(ChunkContents, ARestoredPoolTakesItsTilesTemperature) {
+    World& world = *universe_state.world_list[0];
+    auto layer = std::make_unique<FieldLayer>();
+    layer->op = LAYER_TEMPERATURE;
+    world.field_layers.push_back(std::move(layer));
+    auto key = std::make_unique<AreaKey>();  // every index 0, as the chunk's
+    active_area.area_keys.push_back(std::move(key));
+    auto grid = std::make_unique<AreaGrid>();
+    for (auto& list : grid->field_grids) {
+        list.resize(1);
+        for (int p = 0; p < CELL_GRID_SIZE * CELL_GRID_SIZE; ++p) list[0].push_back(2700 + p);
+    }
+    active_area.area_grids.push_back(std::move(grid));
+    const int32_t x = CX * 64 + 9, y = CY * 64 + 30;
+    cell_->stored.push_back(stored_pool(40, x, y, GROUND));
+    TilePosition at{floor_mod(x, 8), floor_mod(y, 8), floor_mod(GROUND, 4), block_holding(x, y, GROUND)};
+    const int32_t expected = sample_temperature(at.x, at.y, at.z, at.block);
+    ASSERT_NE(expected, 0);
+    spawn(3);
+    const auto pools = contents_at(x, y, GROUND);
+    ASSERT_EQ(pools.size(), 1u);
+    EXPECT_EQ(pools[0]->pool->temperature, expected);
+    EXPECT_EQ(pools[0]->pool->heat_remainder, 0);
+    EXPECT_EQ(pools[0]->pool->amount, 40);
 }
 
 }  // namespace
