@@ -19,6 +19,7 @@
 #include "sim/creature.h"
 #include "world/active_area.h"
 #include "world/active_area_streaming.h"
+#include "world/builtin_fields.h"
 #include "world/map_chunk.h"
 #include "world/terrain.h"
 #include "world/tile_queries.h"
@@ -83,12 +84,16 @@ void create_stock_universe(const StockUniverseSeeds& seeds, int32_t after_seed) 
     definition.style_seed = seeds.style;
     definition.field_seed = seeds.field;
     definition.eco_seed = seeds.eco;
+    // The field descriptors the program sets up at start-up (the temperature among them).
+    init_builtin_fields();
     init_universe_state();
     // The start day is drawn from the generator as the caller leaves it.
     random_state = seeds.land ^ seeds.eco;
     create_universe(definition);
     // Universe creation reseeds from the clock at its end.
     random_state = after_seed;
+    // No life has begun: no entry is the player's.
+    player_index = -1;
 }
 
 bool choose_land_spot(LandSpot& spot, int32_t max_tries) {

@@ -56,7 +56,8 @@ struct RecordingWorldSinks {
 };
 
 // The title's default universe definition with `seeds`, created (and written to save/) under
-// the current game root, as the title creates it. random_state is left at `after_seed`.
+// the current game root, as the title creates it, after the built-in fields the program sets up
+// at start-up. No entry is the player's (player_index -1); random_state is left at `after_seed`.
 void create_stock_universe(const StockUniverseSeeds& seeds, int32_t after_seed);
 
 // A spot on land in global tiles.
