@@ -312,7 +312,8 @@ TEST_P(NamedRecordFree, FreesItsPartUnlessShared) {
     EXPECT_EQ(owner.pairs.size(), kept ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, NamedRecordFree, ::testing::Values(OwnerCase{0, false}, OwnerCase{1, true}));
+INSTANTIATE_TEST_SUITE_P(Owners, NamedRecordFree, ::testing::Values(OwnerCase{0, false}, OwnerCase{1, true}),
+                         [](const auto& info) { return info.param.shared ? "Shared" : "Own"; });
 
 class SiteCounts : public ::testing::Test {
 protected:
