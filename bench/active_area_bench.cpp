@@ -6,6 +6,7 @@
 // lists go to sinks that only name them, so GL takes no part.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +51,13 @@ double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The thread's processor time in ms: on a shared machine the wall clock also counts waiting.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
 // The universe and the sinks for one benchmark; everything goes again at the end.
 struct StockStreaming {
     TemporaryGameFolder folder;
@@ -91,6 +99,7 @@ void BM_ColdUpdateActiveArea(benchmark::State& state) {
     random_state = 424242;
     StreamPhaseTimes times;
     double total_ms = 0;
+    double total_cpu_ms = 0;
     int64_t chunks = 0;
     int64_t creatures = 0;
     int64_t points = 0;
@@ -105,7 +114,9 @@ void BM_ColdUpdateActiveArea(benchmark::State& state) {
         set_stream_phase_recorder(&times);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = cpu_ms();
         update_active_area(spot.x, spot.y, spot.z, 's');
+        total_cpu_ms += cpu_ms() - cpu_start;
         total_ms += ms_since(start);
         state.PauseTiming();
         set_stream_phase_recorder(nullptr);
@@ -117,6 +128,7 @@ void BM_ColdUpdateActiveArea(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     if (n == 0) return;
     state.counters["total_ms"] = total_ms / n;
+    state.counters["total_cpu_ms"] = total_cpu_ms / n;
     state.counters["terrain_ms"] = times.seconds[STREAM_PHASE_TERRAIN] * 1000.0 / n;
     state.counters["texture_ms"] = times.seconds[STREAM_PHASE_GROUND_TEXTURE] * 1000.0 / n;
     state.counters["tiles_ms"] = times.seconds[STREAM_PHASE_TILES] * 1000.0 / n;
@@ -149,28 +161,49 @@ void BM_WalkAcrossTenCellBorders(benchmark::State& state) {
     update_active_area(spot.x, spot.y, spot.z, 's');
     const int32_t end_x = (floor_div(spot.x, CHUNK_TILES_X) + 10) * CHUNK_TILES_X;
     double worst_ms = 0;
+    double worst_cpu_ms = 0;
+    double worst_unbuilt_ms = 0;  // updates that loaded no new cell (unloading, searches)
     double sum_ms = 0;
     int64_t updates = 0;
     int64_t over_tick = 0;
-    int64_t loading_updates = 0;
+    int64_t loading_updates = 0;  // updates that loaded new cells
+    StreamPhaseTimes times;
+    set_stream_phase_recorder(&times);
     for (auto _ : state) {
         for (int32_t x = spot.x + 1; x <= end_x; ++x) {
-            const uint32_t lists_before = stock.lists.next;
+            // New local grids (each with its ground texture) come with every new column of chunks.
+            const uint32_t textures_before = stock.textures.next;
             const auto start = std::chrono::steady_clock::now();
+            const double cpu_start = cpu_ms();
             update_active_area(x, spot.y, spot.z, 's');
             const double ms = ms_since(start);
+            worst_cpu_ms = std::max(worst_cpu_ms, cpu_ms() - cpu_start);
             worst_ms = std::max(worst_ms, ms);
             sum_ms += ms;
             ++updates;
             if (ms > TICK_MS) ++over_tick;
-            if (stock.lists.next != lists_before) ++loading_updates;
+            if (stock.textures.next != textures_before)
+                ++loading_updates;
+            else
+                worst_unbuilt_ms = std::max(worst_unbuilt_ms, ms);
         }
     }
+    set_stream_phase_recorder(nullptr);
+    // Whole-walk totals by phase; "other" is everything outside the generators: searches,
+    // unloading chunks with their creatures, and releasing species.
+    state.counters["walk_terrain_ms"] = times.seconds[STREAM_PHASE_TERRAIN] * 1000.0;
+    state.counters["walk_texture_ms"] = times.seconds[STREAM_PHASE_GROUND_TEXTURE] * 1000.0;
+    state.counters["walk_tiles_ms"] = times.seconds[STREAM_PHASE_TILES] * 1000.0;
+    state.counters["walk_meshes_ms"] = times.seconds[STREAM_PHASE_MESHES] * 1000.0;
+    state.counters["walk_population_ms"] = times.seconds[STREAM_PHASE_POPULATION] * 1000.0;
+    state.counters["walk_other_ms"] = times.seconds[STREAM_PHASE_NONE] * 1000.0;
     state.counters["updates"] = static_cast<double>(updates);
     state.counters["worst_ms"] = worst_ms;
+    state.counters["worst_cpu_ms"] = worst_cpu_ms;
+    state.counters["worst_unbuilt_ms"] = worst_unbuilt_ms;
     state.counters["mean_ms"] = updates ? sum_ms / static_cast<double>(updates) : 0.0;
     state.counters["over_10ms"] = static_cast<double>(over_tick);
-    state.counters["building_updates"] = static_cast<double>(loading_updates);
+    state.counters["loading_updates"] = static_cast<double>(loading_updates);
     state.counters["peak_MiB"] = peak_mib();
 }
 BENCHMARK(BM_WalkAcrossTenCellBorders)->Unit(benchmark::kMillisecond)->Iterations(1);
