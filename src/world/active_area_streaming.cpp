@@ -308,13 +308,15 @@ void load_needed(Pass& pass, const Centre& c, char detail, bool spawn) {
                 if (find_loaded_chunk(pass.area, pass.world_index, region_cell, area_cell, local_cell)) continue;
                 const size_t first_creature = creature_list.size();
                 const size_t first_point = environment_points.size();
+                // Listed before it is set up: what its contents sample (fields, tiles) finds a
+                // block's chunk through the list.
                 auto* chunk = new MapChunk();
+                pass.area.chunks.push_back(chunk);
                 setup_chunk(*chunk, static_cast<int16_t>(pass.world_index), static_cast<int16_t>(region_cell),
                             static_cast<int16_t>(area_cell), static_cast<int16_t>(local_cell),
                             static_cast<int16_t>(region_info), static_cast<int16_t>(area_info),
                             static_cast<int16_t>(local_info), static_cast<int16_t>(area_key), *local_grid,
                             *area_grid, *region_grid, pass.world_grid, loaded_blocks, spawn, pass.area);
-                pass.area.chunks.push_back(chunk);
                 if (!spawn) continue;
                 for (size_t i = first_creature; i < creature_list.size(); ++i) {
                     CreatureEntry& entry = *creature_list[i];
