@@ -409,15 +409,22 @@ TEST_F(Streaming, UnloadingAnEarlierChunkRenumbersEverything) {
     cell->stored.clear();
 }
 
-// Giving a life up takes the player with the other creatures.
+// Giving a life up takes the player with the other creatures. A dead site member stays placed:
+// it does not come back.
 TEST_F(Streaming, UnloadingWithoutKeepingThePlayerRemovesIt) {
     update_active_area(CX, CY, CZ, 's');
+    SiteMemberRef member;
+    member.placed = 1;
+    CreatureEntry& dead = add_entry(20);
+    dead.site_member = &member;
+    dead.handle->creature->body->alive = 0;
     add_entry(10);
     add_entry(300);
-    player_index = 1;
+    player_index = 2;
     unload_active_area(active_area, true);
     ASSERT_EQ(creature_list.size(), 1u);
     EXPECT_EQ(player_index, 0);
+    EXPECT_EQ(member.placed, 1);
     active_area.world_grids.push_back(std::make_unique<WorldGrid>());
     generate_world_grid(*active_area.world_grids[0], 0);
     update_active_area(CX, CY, CZ, 's');
