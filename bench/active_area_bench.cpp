@@ -142,7 +142,7 @@ void BM_ColdUpdateActiveArea(benchmark::State& state) {
     state.counters["peak_MiB"] = peak_mib();
     state.counters["peak_added_MiB"] = peak_mib() - memory_before;
 }
-BENCHMARK(BM_ColdUpdateActiveArea)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColdUpdateActiveArea)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // From a cold start, the centre walks east tile by tile until it has crossed ten local-cell
 // borders; every update is timed alone.
