@@ -247,6 +247,7 @@ TEST_F(ChunkContents, StoredThingsComeBackIntoTheirTilesAndLeaveTheCellEmpty) {
     cell_->stored.push_back(stored_item(nullptr, x, y, z));  // a file's record without its item
     cell_->stored.push_back(stored_pool(20000, x + 1, y, z));
     cell_->stored.push_back(stored_pool(15000, x + 1, y, z));
+    cell_->stored.push_back(stored_pool(7, -1, 0, 0));
     spawn(4711);
     EXPECT_TRUE(cell_->stored.empty());
 
@@ -269,13 +270,17 @@ TEST_F(ChunkContents, StoredThingsComeBackIntoTheirTilesAndLeaveTheCellEmpty) {
     EXPECT_EQ(pools[0]->pool->temperature, sample_temperature(pool_at.x, pool_at.y, pool_at.z, pool_at.block));
     EXPECT_EQ(pools[0]->pool->offset_y, 9.0f);
 
-    // The item without a place lies on a standable tile of the chunk, in a random direction.
+    // The things without a place lie on a standable tile of the chunk, the item in a random direction.
     ASSERT_EQ(random_item.back_refs.size(), 1u);
     int found = 0;
     for (int32_t b = chunk_->first_block; b < chunk_->first_block + 256; ++b)
         for (const auto& kind : loaded_blocks[static_cast<size_t>(b)]->own_kinds)
             for (MapContent* c : kind->contents)
-                if (c->kind == CONTENT_ITEM_PLACEMENT && c->placement->item == &random_item) {
+                if (c->kind == CONTENT_MATERIAL_POOL && c->pool->amount == 7) {
+                    ++found;  // the pool without a place keeps its offsets on a standable tile
+                    EXPECT_TRUE(standable_at(b, kind->tile_x, kind->tile_y, kind->tile_z));
+                    EXPECT_EQ(c->pool->offset_y, 9.0f);
+                } else if (c->kind == CONTENT_ITEM_PLACEMENT && c->placement->item == &random_item) {
                     ++found;
                     EXPECT_TRUE(standable_at(b, kind->tile_x, kind->tile_y, kind->tile_z));
                     const GroundItemPlacement& r = *c->placement;
@@ -287,7 +292,7 @@ TEST_F(ChunkContents, StoredThingsComeBackIntoTheirTilesAndLeaveTheCellEmpty) {
                     EXPECT_NEAR(r.direction_x * r.direction_x + r.direction_y * r.direction_y, 1.0f, 1e-5f);
                     EXPECT_EQ(r.last_value, 0.0f);
                 }
-    EXPECT_EQ(found, 1);
+    EXPECT_EQ(found, 2);
 }
 
 TEST_F(ChunkContents, AThingWithoutAPlaceStaysStoredWhenNoTileIsStandable) {
