@@ -215,13 +215,7 @@ bool add_chunk_creature(const CreationRequest& request, std::vector<MapBlock*>& 
         return false;
     }
     MapBlock& block = *blocks[static_cast<size_t>(at.block)];
-    entry->block_tile_x = at.x;
-    entry->block_tile_y = at.y;
-    entry->block_tile_z = at.z;
-    entry->block_index = at.block;
-    entry->world_tile_x = block.origin_x + at.x;
-    entry->world_tile_y = block.origin_y + at.y;
-    entry->world_tile_z = block.origin_z + at.z;
+    set_entry_tile(*entry, blocks, at);
     entry->offset_x = 10.0f;
     entry->offset_y = 10.0f;
     entry->offset_z = -1.0f;  // worked out once the chunk is set up

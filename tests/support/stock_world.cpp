@@ -153,14 +153,7 @@ CreatureEntry* add_standing_creature(bool player, int32_t first_block, int32_t e
     auto entry = std::make_unique<CreatureEntry>();
     entry->handle = std::make_unique<CreatureHandle>();
     create_creature(*entry->handle, request, 1, 0, entry.get());
-    const MapBlock& block = *loaded_blocks[static_cast<size_t>(at.block)];
-    entry->block_tile_x = at.x;
-    entry->block_tile_y = at.y;
-    entry->block_tile_z = at.z;
-    entry->block_index = at.block;
-    entry->world_tile_x = block.origin_x + at.x;
-    entry->world_tile_y = block.origin_y + at.y;
-    entry->world_tile_z = block.origin_z + at.z;
+    set_entry_tile(*entry, loaded_blocks, at);
     entry->offset_x = 10.0f;
     entry->offset_y = 10.0f;
     entry->offset_z = terrain_height_at(*entry);
