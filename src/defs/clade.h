@@ -160,7 +160,7 @@ struct Clade {
     OwnedText name;
     OwnedText plural;
     OwnedText adjective;
-    int16_t occurrence = OCCURRENCE_SOLITARY;  // OCCURRENCE
+    int16_t occurrence = GROUP_SIZE_SOLITARY;  // GROUP_SIZE
     int16_t diet = DIET_CARNIVORE;             // DIET
     int16_t diet_breadth = 0;                  // 0 to 100
     uint8_t use_ecological_information = 0;    // whether the three values above apply

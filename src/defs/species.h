@@ -26,15 +26,15 @@ inline constexpr const char* CASTE_SYSTEM_NAMES[] = {"None", "Gender", "Complex"
 enum PRONOUN : uint8_t { PRONOUN_IT = 0, PRONOUN_SHE = 1, PRONOUN_HE = 2 };
 inline constexpr const char* PRONOUN_NAMES[] = {"It", "She", "He"};
 
-enum OCCURRENCE : int16_t {
-    OCCURRENCE_SOLITARY = 0,
-    OCCURRENCE_SMALL_GROUPS = 1,
-    OCCURRENCE_MID_SIZED_GROUPS = 2,
-    OCCURRENCE_LARGE_GROUPS = 3,
-    OCCURRENCE_ENORMOUS_GROUPS = 4,
-    OCCURRENCE_CIVILIZATIONS = 5,
+enum GROUP_SIZE : int16_t {
+    GROUP_SIZE_SOLITARY = 0,
+    GROUP_SIZE_SMALL_GROUPS = 1,
+    GROUP_SIZE_MID_SIZED_GROUPS = 2,
+    GROUP_SIZE_LARGE_GROUPS = 3,
+    GROUP_SIZE_ENORMOUS_GROUPS = 4,
+    GROUP_SIZE_CIVILIZATIONS = 5,
 };
-inline constexpr const char* OCCURRENCE_NAMES[] = {"Solitary",     "Small Groups",    "Mid-sized Groups",
+inline constexpr const char* GROUP_SIZE_NAMES[] = {"Solitary",     "Small Groups",    "Mid-sized Groups",
                                                    "Large Groups", "Enormous Groups", "Civilizations"};
 
 enum DIET : int16_t {
@@ -302,7 +302,7 @@ struct Species {
     OwnedText plural;
     OwnedText adjective;
     int32_t seed = 0;
-    int16_t occurrence = OCCURRENCE_SOLITARY;
+    int16_t occurrence = GROUP_SIZE_SOLITARY;
     int16_t diet_breadth = 100;  // 0 to 100
     int16_t diet = DIET_OMNIVORE;
     int32_t clade_index = 0;  // cladogram node; -1 a random motif

@@ -731,7 +731,7 @@ bool read_species(ByteReader& in, Species& species, int32_t species_index, int32
         in.read_i16(species.diet_breadth);
         in.read_i16(species.diet);
     } else {
-        species.occurrence = OCCURRENCE_SOLITARY;
+        species.occurrence = GROUP_SIZE_SOLITARY;
         species.diet_breadth = 100;
         species.diet = DIET_OMNIVORE;
     }

@@ -19,7 +19,7 @@ void new_species() {
     species->adjective = "New Speciesish";
     species->seed = 0;
     species->clade_index = 0;
-    species->occurrence = OCCURRENCE_SOLITARY;
+    species->occurrence = GROUP_SIZE_SOLITARY;
     species->diet_breadth = 100;
     species->diet = DIET_OMNIVORE;
     species->type = SPECIES_GENERATED;

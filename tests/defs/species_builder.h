@@ -263,7 +263,7 @@ inline std::unique_ptr<Species> make_species() {
     s->plural = "Thornbacks";
     s->adjective = "Thornbacked";
     s->seed = 918273;
-    s->occurrence = OCCURRENCE_LARGE_GROUPS;
+    s->occurrence = GROUP_SIZE_LARGE_GROUPS;
     s->diet_breadth = 64;
     s->diet = DIET_LITHOVORE;
     s->clade_index = 12;

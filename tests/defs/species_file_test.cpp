@@ -347,7 +347,7 @@ TEST(SpeciesRecord, GeneratedSpeciesStoresNoCastes) {
     const std::vector<uint8_t> bytes = written(*s);
     FixtureBytes expected;
     expected.short_text("Thornback").short_text("Thornbacked").short_text("Thornbacks").i32(918273);
-    expected.i16(OCCURRENCE_LARGE_GROUPS).i16(64).i16(DIET_LITHOVORE).i32(12).u8(SPECIES_GENERATED);
+    expected.i16(GROUP_SIZE_LARGE_GROUPS).i16(64).i16(DIET_LITHOVORE).i32(12).u8(SPECIES_GENERATED);
     EXPECT_EQ(bytes, expected.bytes);
     Species back;
     back.castes = std::make_unique<CasteSet>();

@@ -544,7 +544,7 @@ TEST_F(CreatureFileTest, NewSpeciesResetsTheEditorAndSavesAndOpensAsTheSameSpeci
     EXPECT_EQ(s.plural, "New Species");
     EXPECT_EQ(s.adjective, "New Speciesish");
     EXPECT_EQ((std::vector<int>{s.seed, s.clade_index, s.occurrence, s.diet_breadth, s.diet, s.type}),
-              (std::vector<int>{0, 0, OCCURRENCE_SOLITARY, 100, DIET_OMNIVORE, SPECIES_GENERATED}));
+              (std::vector<int>{0, 0, GROUP_SIZE_SOLITARY, 100, DIET_OMNIVORE, SPECIES_GENERATED}));
     EXPECT_FALSE(s.castes);
 
     ASSERT_TRUE(save_creature_file("fresh"));

@@ -193,9 +193,9 @@ std::unique_ptr<Species> species_of_size(double size, int16_t diet, int16_t occu
 }
 
 TEST_F(SitesTest, SmallAndGroundCoverPopulations) {
-    species_table.push_back(species_of_size(50, DIET_ERGOVORE, OCCURRENCE_LARGE_GROUPS));
-    species_table.push_back(species_of_size(150, DIET_ERGOVORE, OCCURRENCE_LARGE_GROUPS));
-    species_table.push_back(species_of_size(50, DIET_HERBIVORE, OCCURRENCE_LARGE_GROUPS));
+    species_table.push_back(species_of_size(50, DIET_ERGOVORE, GROUP_SIZE_LARGE_GROUPS));
+    species_table.push_back(species_of_size(150, DIET_ERGOVORE, GROUP_SIZE_LARGE_GROUPS));
+    species_table.push_back(species_of_size(50, DIET_HERBIVORE, GROUP_SIZE_LARGE_GROUPS));
     species_table.push_back(std::make_unique<Species>());  // no castes yet
     motif_list.clear();
     auto motif = std::make_unique<Motif>();
@@ -248,8 +248,8 @@ TEST_F(SitesTest, SmallAndGroundCoverPopulations) {
 // One ground-cover candidate in the universe's population: the local cell paints one pattern of
 // it, a large group covering the whole cell.
 TEST_F(SitesTest, SingleGroundCoverCandidateMakesOnePattern) {
-    species_table.push_back(species_of_size(50, DIET_HERBIVORE, OCCURRENCE_SOLITARY));
-    species_table.push_back(species_of_size(20, DIET_ERGOVORE, OCCURRENCE_LARGE_GROUPS));
+    species_table.push_back(species_of_size(50, DIET_HERBIVORE, GROUP_SIZE_SOLITARY));
+    species_table.push_back(species_of_size(20, DIET_ERGOVORE, GROUP_SIZE_LARGE_GROUPS));
     for (int32_t s : {0, 1}) {
         auto entry = std::make_unique<PopulationParams>();
         entry->index = s;

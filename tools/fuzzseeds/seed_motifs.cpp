@@ -401,7 +401,7 @@ void add_cladogram_seeds(std::vector<SeedFile>& seeds) {
     c.form = 2;
     c.sentient = 1;
     c.caste_system = CASTE_SYSTEM_GENDER;
-    c.occurrence = OCCURRENCE_SMALL_GROUPS;
+    c.occurrence = GROUP_SIZE_SMALL_GROUPS;
     c.diet = DIET_OMNIVORE;
     c.diet_breadth = 60;
     c.use_ecological_information = 1;

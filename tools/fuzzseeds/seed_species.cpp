@@ -110,7 +110,7 @@ static std::unique_ptr<Species> make_seed_species() {
     s->plural = "Thornbacks";
     s->adjective = "Thornbacked";
     s->seed = 918273;
-    s->occurrence = OCCURRENCE_CIVILIZATIONS;
+    s->occurrence = GROUP_SIZE_CIVILIZATIONS;
     s->diet_breadth = 64;
     s->diet = DIET_LITHOVORE;
     s->clade_index = 12;

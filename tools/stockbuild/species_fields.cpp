@@ -9,7 +9,7 @@ const WordTable& caste_system_words() {
 }
 
 const WordTable& occurrence_words() {
-    static const WordTable t = words_of(OCCURRENCE_NAMES);
+    static const WordTable t = words_of(GROUP_SIZE_NAMES);
     return t;
 }
 
