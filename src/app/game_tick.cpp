@@ -18,9 +18,6 @@
 #include "ui/view_commands.h"
 #include "world/loose_objects.h"
 
-int32_t time_of_day = 0;
-int32_t day_count = 0;
-int32_t tick_counter = 0;
 int16_t frame_skip_count = 0;
 int16_t frames_skipped = 0;
 

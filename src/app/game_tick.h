@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
+#include "sim/world_clock.h"       // time_of_day, day_count, tick_counter
 #include "world/universe_state.h"  // TICKS_PER_DAY: a tick is a tenth of a second
 
-extern int32_t time_of_day;  // 0 to 863999
-extern int32_t day_count;
-extern int32_t tick_counter;  // 0 to 99, for work done every 10th or 100th tick
 extern int16_t frame_skip_count;  // frames still to skip before the tick draws again
 extern int16_t frames_skipped;    // the count chosen at the last drawn frame
 

@@ -1,6 +1,8 @@
 #include "sim/action_driver.h"
 
-#include "platform/host.h"
+bool intervals_overlap(double low1, double high1, double low2, double high2) {
+    return low1 > low2 ? low1 <= high2 : low2 <= high1;
+}
 
-// Stand-in until the action driver lands: records the call.
-void run_creature_actions() { host_trace("run_creature_actions"); }
+// The passes come with the next commit.
+void run_creature_actions() {}
