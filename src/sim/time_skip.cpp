@@ -41,3 +41,6 @@ void skip_player_time() {
         day_count += 1;
     }
 }
+
+void advance_clock_by(int32_t) {}
+void skip_creature_time(int32_t) {}
