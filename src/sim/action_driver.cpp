@@ -6,6 +6,7 @@
 #include <string>
 
 #include "items/item_world.h"
+#include "platform/host.h"
 #include "platform/message_log.h"
 #include "platform/sound.h"
 #include "sim/action_completion.h"
@@ -482,6 +483,8 @@ bool intervals_overlap(double low1, double high1, double low2, double high2) {
 }
 
 void run_creature_actions() {
+    // The spine's record of its world steps (headless runs and the game tick's tests read it).
+    host_trace("run_creature_actions");
     run_facing_and_animation();
     pour_spilled_blood();
     run_announced_orders();
