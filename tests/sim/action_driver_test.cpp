@@ -599,6 +599,65 @@ TEST_F(ActionDriver, ABodyBelowHalfItsStrengthDoesNotAttack) {
     }
 }
 
+// After the player's move the view shows the player's level, one higher on a custom tile; other
+// creatures' moves leave the view alone.
+TEST_F(ActionDriver, ThePlayersMoveSetsTheViewLevel) {
+    struct Case {
+        bool custom;
+        int32_t mover_id;
+        std::vector<int32_t> levels;
+    };
+    for (const Case& c : {Case{false, PLAYER_ID, {GROUND_TOP}}, Case{true, PLAYER_ID, {GROUND_TOP + 1}},
+                          Case{false, 72, {}}}) {
+        creature_list.clear();
+        shown_levels.clear();
+        for (MapBlock* block : loaded_blocks) block->creature_markers.clear();
+        CreatureEntry& mover = add_creature("Ulla", 0, c.mover_id, 12, 12);
+        if (c.custom) {
+            MapBlock& block = *loaded_blocks[static_cast<size_t>(mover.block_index)];
+            block.own_kinds.push_back(std::make_unique<TileKind>(init_tile_kind(
+                SHAPE_OWN, &block, static_cast<uint8_t>(mover.block_tile_x), static_cast<uint8_t>(mover.block_tile_y),
+                static_cast<uint8_t>(mover.block_tile_z))));
+            MapTile& tile = block.tiles[static_cast<size_t>(
+                block_tile_index(mover.block_tile_x, mover.block_tile_y, mover.block_tile_z))];
+            tile.flags = TILE_OWN_KIND;
+            tile.kind_index = static_cast<int16_t>(block.own_kinds.size() - 1);
+        }
+        add_move(mover, 0.5f, 0.25f, 0.25f);
+        run_creature_actions();
+        EXPECT_EQ(shown_levels, c.levels) << c.custom << " " << c.mover_id;
+    }
+}
+
+// Throws and shots are begun in pass C; only the player's, seen and with verbose on, are told.
+TEST_F(ActionDriver, ThrowsAndShotsAreToldToThePlayer) {
+    struct Case {
+        int16_t order;
+        int32_t id;
+        bool seen;
+        const char* message;
+    };
+    for (const Case& c : {Case{ORDER_THROW, PLAYER_ID, true, "&cWYou throw something.  "},
+                          Case{ORDER_FIRE, PLAYER_ID, true, "&cWYou fire a projectile.  "},
+                          Case{ORDER_FIRE, PLAYER_ID, false, nullptr}, Case{ORDER_THROW, 72, true, nullptr}}) {
+        creature_list.clear();
+        clear_message_log();
+        CreatureEntry& entry = add_creature("Ulla", 0, c.id, 10, 10);
+        if (c.seen) mark_seen(entry);
+        auto order = std::make_unique<PreparedAction>();
+        order->kind = c.order;
+        order->payload = new_order_payload(c.order);
+        queue_order(entry, std::move(order));
+        run_creature_actions();
+        std::vector<std::string> expected;
+        if (c.message) wrap_marked_text(expected, c.message, LOG_PANEL_WIDTH, glyph_widths[FONT_S]);
+        EXPECT_EQ(message_log, expected) << c.order << " " << c.id;
+        EXPECT_TRUE(creature_of(entry).intents[0]->prepared_actions.empty());
+        for (MapBlock* block : loaded_blocks)
+            for (MapTile& tile : block->tiles) tile.flags = 0;
+    }
+}
+
 // Orders are begun from the last queued to the first; a wait begun in one tick counts down in
 // the same tick.
 TEST_F(ActionDriver, OrdersBeginLastFirst) {
