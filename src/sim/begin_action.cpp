@@ -344,7 +344,8 @@ void begin_pressure(CreatureHandle& handle, Creature& creature, const ActionPayl
     auto& actions = creature.active_actions;
     bool removed = false;
     bool same_wound = false;
-    for (size_t k = actions.size() - 1; k-- > 0;) {
+    // From the action before the new one (the last) down to the first.
+    for (size_t k = actions.empty() ? 0 : actions.size() - 1; k-- > 0;) {
         if (k >= actions.size() || !actions[k] || actions[k].get() == &added) continue;
         ActiveAction& old = *actions[k];
         const auto* older = std::get_if<PressurePayload>(&old.payload);
