@@ -23,9 +23,13 @@
 #include "stock/ritual_file.h"
 #include "stock/symbol_template.h"
 #include "world/active_area.h"
+#include "world/chunk_population.h"
 #include "world/ground_objects.h"
 #include "world/loose_objects.h"
+#include "world/map_chunk.h"
+#include "world/map_content.h"
 #include "world/universe_state.h"
+#include "world/world_free.h"
 #include "world/world_sites.h"
 
 namespace {
@@ -43,23 +47,47 @@ void free_grasp_sets() {
     while (!grasp_sets.empty()) delete_grasp_set(static_cast<int32_t>(grasp_sets.size()) - 1, false, false);
 }
 
-// loaded_blocks (free_block_contents): the blocks belong to the loaded chunks, which the chunk
-// teardown will free; nothing loads a chunk yet, so only the list is emptied.
-void free_loaded_blocks() { loaded_blocks.clear(); }
-
 // active_spells (free_active_spell), magic_messages (free_magic_message): no spell is cast yet.
 void free_active_spells() {}
 void free_magic_messages() {}
 
-// ground_objects (free_tile_object, destroy_map_content): the tiles own the map contents and
-// nothing places one yet; the list only points at them.
-void free_ground_objects() { ground_objects.clear(); }
-
-// environment_points, pending_reactions: no such records exist yet. A loose object owns nothing
-// but its record yet.
-void free_environment_points() {}
-void free_loose_objects() { loose_objects.clear(); }
+// pending_reactions: no such records exist yet.
 void free_pending_reactions() {}
+
+// ---- The world's own frees ----------------------------------------------------------------------
+
+// Every loaded block with what lies in its tiles, and the chunks and grids of the active area
+// (a chunk names its blocks by index, so none may outlive them). The items and creatures are
+// gone by now, so the things in the tiles are freed without touching what they named.
+void free_loaded_blocks() {
+    for (MapBlock* block : loaded_blocks) {
+        if (!block) continue;
+        discard_block_contents(*block);
+        delete block;
+    }
+    std::vector<MapBlock*>().swap(loaded_blocks);
+    free_active_area(active_area);
+}
+
+// Things still listed after the blocks went lay in no loaded tile, so nothing else frees them.
+// Their items are gone already and are not touched.
+void free_ground_objects() {
+    std::vector<MapContent*> left;
+    left.swap(ground_objects);
+    for (MapContent* content : left) {
+        if (!content) continue;
+        destroy_map_content(*content);
+        delete content;
+    }
+}
+
+void free_environment_points() { std::vector<std::unique_ptr<EnvironmentPoint>>().swap(environment_points); }
+
+void free_loose_objects() {
+    for (auto& object : loose_objects)
+        if (object) destroy_loose_object(*object);
+    std::vector<std::unique_ptr<LooseObject>>().swap(loose_objects);
+}
 
 // ---- Subsystem 10's own frees -------------------------------------------------------------------
 
@@ -69,19 +97,6 @@ void free_creatures() {
     creature_list.clear();
 }
 
-// Everything the universe root holds below its header: the header (definition file lists,
-// seeds, file names, the clock) is what a load reads right after the clear.
-void free_world_root() {
-    UniverseState& u = universe_state;
-    u.world_list.clear();
-    u.site_member_refs.clear();
-    u.population_list.clear();
-    u.site_list.clear();
-    u.reserved.clear();
-    u.star_list.clear();
-    u.sun_list.clear();
-}
-
 void free_species_table() {
     for (auto& species : species_table)
         if (species) free_species_contents(*species);
@@ -89,7 +104,11 @@ void free_species_table() {
 }
 
 // The named records that own sites.
-void free_named_records() { site_owners.clear(); }
+void free_named_records() {
+    for (auto& owner : site_owners)
+        if (owner) free_named_list_record(*owner);
+    RecordList<SiteOwner>().swap(site_owners);
+}
 
 }  // namespace
 
@@ -109,7 +128,9 @@ void clear_world(int16_t code) {
     clear_form_list();
     free_cladogram_nodes(cladogram);
     if (everything) {
-        free_world_root();
+        // The root's header (definition file lists, seeds, file names, the clock) stays: a load
+        // reads it right after the clear.
+        free_world_root(universe_state);
         free_loaded_blocks();
     }
     clear_ritual_template_list();

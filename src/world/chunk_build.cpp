@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "world/chunk_mesh.h"
+#include "world/stream_phases.h"
 #include "world/universe_state.h"
 
 namespace {
@@ -431,6 +432,10 @@ void build_chunk(MapChunk& chunk, std::vector<MapBlock*>& blocks, const LocalGri
                  const AreaGrid& area_grid, const RegionGrid& region_grid, const WorldGrid& world_grid,
                  ActiveArea& area) {
     ChunkBuildState state;
-    build_chunk_tiles(chunk, blocks, local_grid, state);
+    {
+        const ScopedStreamPhase phase(STREAM_PHASE_TILES);
+        build_chunk_tiles(chunk, blocks, local_grid, state);
+    }
+    const ScopedStreamPhase phase(STREAM_PHASE_MESHES);
     build_chunk_meshes(chunk, state, blocks, area, local_grid, area_grid, region_grid, world_grid);
 }

@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "stock/field_file.h"
 #include "world/builtin_fields.h"
+#include "world/map_chunk.h"
 #include "world/universe_state.h"
 
 namespace {
@@ -690,4 +691,72 @@ void local_flavour_values(const World& world, const WorldGrid* world_grid, const
         }
         out[c] = sum < 0 ? 0 : (sum > 10000 ? 10000 : static_cast<int32_t>(sum));
     }
+}
+
+// ---- Reading at a loaded block ------------------------------------------------------------------
+
+namespace {
+
+// Where the block's loaded chunk reads its fields; false when no chunk of active_area is the
+// block's, or that chunk reads nothing.
+bool block_sample_place(const MapBlock& block, FieldSamplePlace& place) {
+    for (const MapChunk* chunk : active_area.chunks) {
+        if (!chunk || chunk->local_cell_index != block.local_cell_index ||
+            chunk->area_cell_index != block.area_cell_index || chunk->region_cell_index != block.region_cell_index ||
+            chunk->world_index != block.world_index)
+            continue;
+        if (chunk->local_x == -1) return false;
+        place.world_index = chunk->world_index;
+        place.region_cell_index = chunk->region_cell_index;
+        place.area_cell_index = chunk->area_cell_index;
+        place.local_x = chunk->local_x;
+        place.local_y = chunk->local_y;
+        return true;
+    }
+    return false;
+}
+
+const MapBlock* loaded_block_at(int32_t block) {
+    if (block < 0 || static_cast<size_t>(block) >= loaded_blocks.size()) return nullptr;
+    return loaded_blocks[static_cast<size_t>(block)];
+}
+
+}  // namespace
+
+void sample_light_in_block(const MapBlock& block, int32_t out[3]) {
+    FieldSamplePlace place;
+    if (block_sample_place(block, place)) sample_light_at(active_area, place, out);
+}
+
+void sample_wind_in_block(const MapBlock& block, int32_t out[3]) {
+    FieldSamplePlace place;
+    if (block_sample_place(block, place)) sample_wind_at(active_area, place, out);
+}
+
+int32_t sample_temperature_in_block(const MapBlock& block) {
+    FieldSamplePlace place;
+    return block_sample_place(block, place) ? sample_temperature_at(active_area, place) : 0;
+}
+
+int32_t sample_user_field_in_block(const MapBlock& block, int32_t user_field) {
+    FieldSamplePlace place;
+    return block_sample_place(block, place) ? sample_user_field_at(active_area, place, user_field) : 0;
+}
+
+void sample_light(int32_t, int32_t, int32_t, int32_t block, int32_t out[3]) {
+    if (const MapBlock* b = loaded_block_at(block)) sample_light_in_block(*b, out);
+}
+
+void sample_wind(int32_t, int32_t, int32_t, int32_t block, int32_t out[3]) {
+    if (const MapBlock* b = loaded_block_at(block)) sample_wind_in_block(*b, out);
+}
+
+int32_t sample_temperature(int32_t, int32_t, int32_t, int32_t block) {
+    const MapBlock* b = loaded_block_at(block);
+    return b ? sample_temperature_in_block(*b) : 0;
+}
+
+int32_t sample_user_field(int32_t, int32_t, int32_t, int32_t block, int32_t user_field) {
+    const MapBlock* b = loaded_block_at(block);
+    return b ? sample_user_field_in_block(*b, user_field) : 0;
 }

@@ -82,6 +82,20 @@ void sample_wind_at(ActiveArea& area, const FieldSamplePlace& place, int32_t out
 int32_t sample_temperature_at(ActiveArea& area, const FieldSamplePlace& place);
 int32_t sample_user_field_at(ActiveArea& area, const FieldSamplePlace& place, int32_t user_field);
 
+// The fields at a loaded map block, read through the loaded chunk of active_area whose cell and
+// world indices are the block's, as the *_at readers above read them. The index forms take the
+// block's index in loaded_blocks; their three position arguments are not read. A block that is
+// not loaded, or has no such chunk, reads nothing: light and wind keep their outputs,
+// temperature and a user field give 0.
+void sample_light(int32_t x, int32_t y, int32_t z, int32_t block, int32_t out[3]);
+void sample_wind(int32_t x, int32_t y, int32_t z, int32_t block, int32_t out[3]);
+int32_t sample_temperature(int32_t x, int32_t y, int32_t z, int32_t block);
+int32_t sample_user_field(int32_t x, int32_t y, int32_t z, int32_t block, int32_t user_field);
+void sample_light_in_block(const MapBlock& block, int32_t out[3]);
+void sample_wind_in_block(const MapBlock& block, int32_t out[3]);
+int32_t sample_temperature_in_block(const MapBlock& block);
+int32_t sample_user_field_in_block(const MapBlock& block, int32_t user_field);
+
 // Where a local cell lies, for its flavour values: its region's position in the world, its
 // area's position in the region and its own position in the area.
 struct LocalCellPlace {

@@ -6,6 +6,7 @@
 #include "defs/species.h"
 #include "platform/random.h"
 #include "render/color_entry.h"
+#include "world/stream_phases.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ std::vector<uint8_t> paint_ground_texels(LocalGrid& grid, int32_t light_flavour)
 }
 
 void make_local_ground_texture(LocalGrid& grid, int32_t light_flavour) {
+    const ScopedStreamPhase phase(STREAM_PHASE_GROUND_TEXTURE);
     const std::vector<uint8_t> texels = paint_ground_texels(grid, light_flavour);
     std::vector<uint8_t> rgb(static_cast<size_t>(GROUND_TEXTURE_SIZE) * GROUND_TEXTURE_SIZE * 3);
     for (int y = 0; y < GROUND_TEXTURE_SIZE; ++y)

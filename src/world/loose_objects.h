@@ -1,19 +1,48 @@
-// Things in flight: thrown items, missiles and falling pieces. Stand-in until the flight code
-// lands: a record holds its item and the no-item flag, and is added and removed with the item's
-// flight back-reference.
+// Things in flight: thrown items, missiles and falling pieces (LooseObject, loose_objects),
+// adding and removing them with their item's flight back-reference, and storing one that left
+// the loaded map in the local cell it flew into. The flight itself is a stand-in until the
+// flight code lands.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "items/item_model.h"
+
 struct CreatureEntry;
 struct GraspSet;
 struct ItemInstance;
 
+// Bit of LooseObject::flags.
+constexpr int32_t LOOSE_GROUND_CHECKED = 0x01;  // the first-tick ground check has been made
+
 struct LooseObject {
     ItemInstance* item = nullptr;  // not owned; the item stays in world_items
-    uint8_t no_item = 0;           // nonzero: no item, nothing registered
+    std::unique_ptr<ItemPlacement> placement;  // the item's model posed for drawing; made on first need
+    float spin_angle = 0.0f;                    // radians, 0 to 6.28
+    float orientation[3] = {0.0f, 0.0f, 1.0f};  // the item's direction
+    uint8_t no_item = 0;  // nonzero: no item, nothing registered
+    // A copy of a creature's map position, moved with the object.
+    int32_t tile_x = 0;  // in the block: 0 to 7, 0 to 7, 0 to 3
+    int32_t tile_y = 0;
+    int32_t tile_z = 0;
+    int32_t block = 0;  // in loaded_blocks
+    int32_t global_tile_x = 0;
+    int32_t global_tile_y = 0;
+    int32_t global_tile_z = 0;
+    float offset_x = 0.0f;  // inside the tile, 0 to 20
+    float offset_y = 0.0f;
+    float offset_z = 0.0f;
+    float velocity_x = 0.0f;  // world units per tick
+    float velocity_y = 0.0f;
+    float velocity_z = 0.0f;
+    float spin_speed = 0.0f;  // radians per tick
+    float tumble_a = 0.0f;    // the axis the orientation turns about
+    float tumble_b = 0.0f;
+    int32_t flags = 0;  // LOOSE_GROUND_CHECKED
+    // Body serials of the creatures it has struck or must not strike (the launcher's first).
+    std::vector<int32_t> already_hit;
 };
 
 // Every thing in flight, in launch order; it owns them.
@@ -23,14 +52,22 @@ extern std::vector<std::unique_ptr<LooseObject>> loose_objects;
 void update_loose_objects();
 // Appends the record and registers its flight back-reference on the item.
 LooseObject* add_loose_object(std::unique_ptr<LooseObject> object);
-// Drops the item's flight back-reference and frees the record; the item stays. Nothing for an
-// index outside the list.
+// Frees what the record holds (its placement and its already-hit list); the item is not touched.
+void destroy_loose_object(LooseObject& object);
+// Drops the item's flight back-reference, destroys the record and erases it; the item stays.
+// Nothing for an index outside the list.
 void remove_loose_object(int32_t index);
+// A loose object that left the loaded map: its item becomes a stored item without a tile of the
+// local cell of the first world at its global tile (the area and local cells are made when
+// missing), and every back-reference of the item is dropped, which removes the object. Where the
+// world has no region cell the item is removed from the world instead. A record without an item
+// is only removed. Nothing for an index outside the list.
+void park_loose_object(int32_t index);
 // Sends the item held at `held_index` of grasp `grasp_index` of the set into flight from the
 // holding hand and returns its new record; null when that held thing is not an item. Stand-in
-// until creatures throw and hunt: the record carries only the item (the position, speeds, spin
-// and tumble are not kept), the item stays in world_items, and the grasp is left as it is, for
-// the caller to let go of the item.
+// until creatures throw and hunt: the record takes the entry's map position, the speeds, spin and
+// tumble, but not the hand's model point; the item stays in world_items, and the grasp is left as
+// it is, for the caller to let go of the item.
 LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t grasp_index, int32_t held_index,
                               float velocity_x, float velocity_y, float velocity_z, float spin_speed, float tumble_b,
                               float tumble_a);

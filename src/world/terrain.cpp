@@ -5,6 +5,7 @@
 
 #include "platform/random.h"
 #include "world/terrain_links.h"
+#include "world/stream_phases.h"
 #include "world/universe_state.h"
 
 namespace {
@@ -575,6 +576,7 @@ bool make_local_points(ActiveArea& area, int world_index, int region_info_index,
 
 bool generate_region_terrain(ActiveArea& area, RegionGrid& grid, int world_index, int region_info_index,
                              const WorldGrid& world_grid) {
+    const ScopedStreamPhase phase(STREAM_PHASE_TERRAIN);
     RandomStateGuard guard;
     std::vector<int32_t> points;
     if (!build_region_points(world_index, region_info_index, world_grid, points)) return false;
@@ -589,6 +591,7 @@ bool generate_region_terrain(ActiveArea& area, RegionGrid& grid, int world_index
 
 bool generate_area_terrain(ActiveArea& area, AreaGrid& grid, int world_index, int region_info_index,
                            int area_info_index, const RegionGrid& region_grid, bool draw_members) {
+    const ScopedStreamPhase phase(STREAM_PHASE_TERRAIN);
     RandomStateGuard guard;
     std::vector<int32_t> points;
     if (!build_area_points(area, world_index, region_info_index, area_info_index, region_grid, points)) return false;
@@ -609,6 +612,7 @@ bool generate_area_terrain(ActiveArea& area, AreaGrid& grid, int world_index, in
 bool generate_local_terrain(ActiveArea& area, LocalGrid& grid, int world_index, int region_info_index,
                             int area_info_index, int local_info_index, const AreaGrid& area_grid,
                             const RegionGrid& region_grid, const WorldGrid& world_grid) {
+    const ScopedStreamPhase phase(STREAM_PHASE_TERRAIN);
     RandomStateGuard guard;
     World* world = world_at(world_index);
     RegionInfo* region = world ? record_at(world->region_infos, region_info_index) : nullptr;

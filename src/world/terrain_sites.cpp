@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "world/terrain.h"
 #include "world/terrain_links.h"
+#include "world/stream_phases.h"
 #include "world/universe_state.h"
 
 namespace {
@@ -290,6 +291,7 @@ bool is_ground_cover_population(const PopulationParams& entry) {
 // ---- Setting up generated-tree records --------------------------------------------------------
 
 int set_up_region(ActiveArea& area, int world_index, int x, int y, int z, const WorldGrid& world_grid) {
+    const ScopedStreamPhase phase(STREAM_PHASE_TERRAIN);
     World* world = world_at(world_index);
     if (!world) return -1;
     add_region_info(*world, static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -307,6 +309,7 @@ int set_up_region(ActiveArea& area, int world_index, int x, int y, int z, const 
 
 int set_up_area(ActiveArea& area, int world_index, int region_info_index, int x, int y, int /*z*/,
                 const RegionGrid& region_grid) {
+    const ScopedStreamPhase phase(STREAM_PHASE_TERRAIN);
     World* world = world_at(world_index);
     if (!world || !add_area_info(*world, region_info_index, static_cast<int16_t>(x), static_cast<int16_t>(y)))
         return -1;
@@ -331,6 +334,7 @@ int set_up_area(ActiveArea& area, int world_index, int region_info_index, int x,
 
 int set_up_local(ActiveArea& /*area*/, int world_index, int region_info_index, int area_info_index, int x, int y,
                  int /*z*/) {
+    const ScopedStreamPhase phase(STREAM_PHASE_TERRAIN);
     World* world = world_at(world_index);
     LocalInfo* local = world ? add_local_info(*world, region_info_index, area_info_index, static_cast<int16_t>(x),
                                               static_cast<int16_t>(y))

@@ -190,6 +190,17 @@ bool find_standable_tile_in_column(const ActiveArea& area, const std::vector<Map
     return scan_for_standable_tile(blocks, out);
 }
 
+void set_entry_tile(CreatureEntry& entry, const std::vector<MapBlock*>& blocks, const TilePosition& at) {
+    const MapBlock& block = *blocks[static_cast<size_t>(at.block)];
+    entry.block_tile_x = at.x;
+    entry.block_tile_y = at.y;
+    entry.block_tile_z = at.z;
+    entry.block_index = at.block;
+    entry.world_tile_x = block.origin_x + at.x;
+    entry.world_tile_y = block.origin_y + at.y;
+    entry.world_tile_z = block.origin_z + at.z;
+}
+
 float terrain_height_at(const CreatureEntry& entry) {
     return terrain_height_in_block(entry.block_tile_x, entry.block_tile_y, entry.block_tile_z, entry.block_index,
                                    entry.offset_x, entry.offset_y);

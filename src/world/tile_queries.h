@@ -49,6 +49,9 @@ bool find_standable_tile(const std::vector<MapBlock*>& blocks, TilePosition& out
 bool find_standable_tile_in_column(const ActiveArea& area, const std::vector<MapBlock*>& blocks, TilePosition& out,
                                    int32_t local_x, int32_t local_y);
 
+// Puts the entry on tile `at`: its block tile, block and global tile (block origin + tile); the
+// offsets stay as they are.
+void set_entry_tile(CreatureEntry& entry, const std::vector<MapBlock*>& blocks, const TilePosition& at);
 // Height of the ground above the base of a tile at offsets (u, v), world units; 0 when the tile
 // holds no surface triangle or is not loaded.
 float terrain_height_at(const CreatureEntry& entry);

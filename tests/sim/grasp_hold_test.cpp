@@ -186,4 +186,35 @@ TEST_F(GraspHold, LaunchingTakesOnlyAHeldItem) {
     grasp.held.pop_back();  // the creature reference registered nothing
 }
 
+// Until the hand's model point is read, a thrown item starts at the holder's map position with
+// the given speeds, and never strikes its thrower.
+TEST_F(GraspHold, ALaunchedItemStartsAtTheHoldersPlace) {
+    hold({"pebble"});
+    entry.block_tile_x = 2;
+    entry.block_tile_y = 6;
+    entry.block_tile_z = 3;
+    entry.block_index = 257;
+    entry.world_tile_x = -70;
+    entry.world_tile_y = 4130;
+    entry.world_tile_z = 10007;
+    entry.offset_x = 1.5f;
+    entry.offset_y = 12.25f;
+    entry.offset_z = 19.75f;
+    body().serial = 88;
+    LooseObject* flying = launch_held_item(entry, creature().grasps, 0, 0, 0.5f, -0.75f, 1.25f, 0.125f, 0.375f, 0.625f);
+    ASSERT_NE(flying, nullptr);
+    const LooseObject& o = *flying;
+    EXPECT_EQ((std::vector<int32_t>{o.tile_x, o.tile_y, o.tile_z, o.block, o.global_tile_x, o.global_tile_y,
+                                    o.global_tile_z}),
+              (std::vector<int32_t>{2, 6, 3, 257, -70, 4130, 10007}));
+    EXPECT_EQ((std::vector<float>{o.offset_x, o.offset_y, o.offset_z, o.velocity_x, o.velocity_y, o.velocity_z,
+                                  o.spin_speed, o.tumble_b, o.tumble_a}),
+              (std::vector<float>{1.5f, 12.25f, 19.75f, 0.5f, -0.75f, 1.25f, 0.125f, 0.375f, 0.625f}));
+    EXPECT_EQ(o.spin_angle, 0.0f);
+    EXPECT_EQ((std::vector<float>{o.orientation[0], o.orientation[1], o.orientation[2]}),
+              (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(o.flags, 0);
+    EXPECT_EQ(o.already_hit, std::vector<int32_t>{88});
+}
+
 }  // namespace
