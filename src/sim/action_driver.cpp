@@ -26,6 +26,7 @@
 #include "sim/view_hooks.h"
 #include "sim/world_clock.h"
 #include "world/active_area.h"
+#include "world/active_area_streaming.h"
 #include "world/map_chunk.h"
 #include "world/map_content.h"
 #include "world/tile_queries.h"
@@ -471,9 +472,8 @@ void follow_player() {
     const TilePosition at{player->block_tile_x, player->block_tile_y, player->block_tile_z, player->block_index};
     const int32_t level = player->world_tile_z + (is_custom_tile(loaded_blocks, at) ? 1 : 0);
     if (view_hooks.set_view_level) view_hooks.set_view_level(level);
-    // TODO(active area): update_active_area(player->world_tile_x, player->world_tile_y,
-    // player->world_tile_z, PLAYER_AREA_DETAIL) once the streaming arrives.
-    (void)PLAYER_AREA_DETAIL;
+    // The streaming may unload chunks and their creatures: the player's entry is not read after.
+    update_active_area(player->world_tile_x, player->world_tile_y, player->world_tile_z, PLAYER_AREA_DETAIL);
 }
 
 }  // namespace
