@@ -251,6 +251,16 @@ TEST_F(ActionDriver, HeatReactionsAndHealthRunAtTheirTicks) {
         if (c.health) expected.push_back("update_body_health 0");
         EXPECT_EQ(stand_in_calls(), expected) << "tick " << c.tick;
     }
+    // With a reaction pending the reactions run on the tenth tick even when nothing new is found.
+    pending_reactions.push_back(std::make_unique<PendingReaction>());
+    for (int32_t tick : {30, 31}) {
+        clear_traced_lines();
+        tick_counter = tick;
+        run_creature_actions();
+        std::vector<std::string> expected;
+        if (tick == 30) expected = {"update_body_temperature 0", "collect_reactions 0", "run_pending_reactions 1"};
+        EXPECT_EQ(stand_in_calls(), expected) << "tick " << tick;
+    }
 }
 
 // Used-up items leave the world every tenth tick, walking down past the items a corpse takes
