@@ -15,5 +15,11 @@ float daylight_at(int32_t time);
 // The daylight level as the creatures' lighting sees it: trunc(255 x daylight).
 int32_t daylight_level(int32_t time);
 
+// The world's part of a tick: the screens above the world view close, every creature decides,
+// loose and ground objects, environment points, creature actions and spells run, the player's
+// unconsciousness is asked about, and the clock advances. Needs no screen (tests and benchmarks
+// run it headless).
+void advance_world();
+
 // One tick of MODE_GAME with the stored input; draws by itself.
 void run_game_tick(uint32_t message, int32_t wparam, int32_t lparam);
