@@ -100,9 +100,15 @@ TEST_F(WorldWalkTest, EveryCreatureKeepsOneMarkerAtItsTileThroughALongWalk) {
     // Walkers of several species, one caste given, in the player's chunk.
     std::set<int32_t> walkers{player_id};
     const int32_t species_count = static_cast<int32_t>(std::min<size_t>(species_table.size(), 4));
+    ASSERT_GT(species_count, 0);
     for (int32_t n = 0; n < 7; ++n) {
         CreatureEntry* walker = add_standing_creature(false, first, end, n % species_count, n == 1 ? 0 : -1);
         ASSERT_NE(walker, nullptr) << n;
+        const CreatureBody& body = *walker->handle->creature->body;
+        EXPECT_EQ(body.species, n % species_count) << n;
+        if (n == 1) {
+            EXPECT_EQ(body.caste, 0);
+        }
         walkers.insert(walker->handle->creature->id);
     }
     ASSERT_TRUE(markers_follow_creatures());
