@@ -5,10 +5,9 @@
 // player among them), and every idle creature is sent on a short walk before each tick. Each tick
 // is timed alone: the mean and the worst, by wall clock and by processor time, and apart those of
 // the ticks that set no new chunk up (the player's walks stream the area; the streaming benchmark
-// times those loads). Textures and display lists go to sinks that only
-// name them, so GL takes no part.
+// times those loads). Textures and display lists go to sinks that only name them, so GL takes no
+// part.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,62 +18,19 @@
 #include "platform/random.h"
 #include "sim/actions.h"
 #include "sim/creature.h"
+#include "stock_world_bench.h"
 #include "support/stock_world.h"
 #include "world/active_area.h"
 #include "world/active_area_streaming.h"
-#include "world/chunk_display_lists.h"
-#include "world/ground_textures.h"
 #include "world/loaded_creatures.h"
+#include "world/map_chunk.h"
 #include "world/stream_phases.h"
-#include "world/world_sites.h"
 #include "world/universe_state.h"
+#include "world/world_sites.h"
 
 namespace {
 
 constexpr int32_t WARM_UP_TICKS = 50;
-
-struct NamingTextures : GroundTextureSink {
-    uint32_t next = 1;
-    uint32_t upload(const uint8_t*, int, int) override { return next++; }
-    void release(uint32_t) override {}
-};
-
-struct NamingLists : ChunkListSink {
-    uint32_t next = 1;
-    uint32_t compile(uint32_t, const float*, const float*, size_t) override { return next++; }
-    void release(uint32_t) override {}
-};
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The thread's processor time in ms: on a shared machine the wall clock also counts waiting.
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
-}
-
-struct StockWorld {
-    TemporaryGameFolder folder;
-    NamingTextures textures;
-    NamingLists lists;
-    bool ready = false;
-
-    StockWorld() {
-        if (!stock_folder_ready() || !folder.make()) return;
-        set_ground_texture_sink(&textures);
-        set_chunk_list_sink(&lists);
-        create_stock_universe(StockUniverseSeeds{}, 31337);
-        ready = !universe_state.world_list.empty();
-    }
-    ~StockWorld() {
-        tear_down_stock_world();
-        set_ground_texture_sink(nullptr);
-        set_chunk_list_sink(nullptr);
-    }
-};
 
 bool has_move_or_order(const Creature& creature) {
     if (creature.current_mind >= 0 && static_cast<size_t>(creature.current_mind) < creature.intents.size() &&
@@ -85,19 +41,20 @@ bool has_move_or_order(const Creature& creature) {
     return false;
 }
 
-// A walk of up to four tiles each way for every living creature with nothing to do.
+// A walk of up to four tiles each way for every living creature with nothing to do, at a pace
+// whose steps a full body affords for the whole run (energy does not come back yet).
 void send_idle_creatures_walking() {
     for (const auto& entry : creature_list) {
         Creature* creature = creature_of_entry(entry.get());
         if (!creature || !creature->body || !creature->body->alive || has_move_or_order(*creature)) continue;
         const float dx = static_cast<float>(random_below(161)) - 80.0f;
         const float dy = static_cast<float>(random_below(161)) - 80.0f;
-        queue_walk(*entry, dx, dy, 0.25f + 0.25f * static_cast<float>(random_below(4)));
+        queue_walk(*entry, dx, dy, 0.25f + 0.125f * static_cast<float>(random_below(3)));
     }
 }
 
 void BM_WorldTickWalking(benchmark::State& state) {
-    StockWorld stock;
+    StockStreaming stock;
     if (!stock.ready) {
         state.SkipWithError("game/stock holds no default stock files");
         return;
@@ -111,16 +68,23 @@ void BM_WorldTickWalking(benchmark::State& state) {
         return;
     }
     update_active_area(spot.x, spot.y, spot.z, 's');
-    // The creatures the chunks brought go (as streaming takes them out), so the count is exact.
-    const size_t populated = creature_list.size();
-    while (!creature_list.empty()) {
-        CreatureEntry& entry = *creature_list.back();
-        if (entry.site_member) entry.site_member->placed = 0;
-        remove_creature_entry(static_cast<int32_t>(creature_list.size()) - 1, 1);
-    }
-    if (!add_standing_creature(true)) {
+    // The player stands in the start spot's chunk, the area streamed around the player's tile as
+    // its first step would stream it; then the creatures the chunks brought go (as streaming
+    // takes them out), so the count is exact.
+    const MapChunk* start = loaded_chunk_at(spot.x, spot.y, spot.z);
+    CreatureEntry* player =
+        start ? add_standing_creature(true, start->first_block, start->first_block + CHUNK_BLOCK_COUNT) : nullptr;
+    if (!player) {
         state.SkipWithError("no standable tile");
         return;
+    }
+    update_active_area(player->world_tile_x, player->world_tile_y, player->world_tile_z, 's');
+    const size_t populated = creature_list.size() - 1;
+    for (auto i = static_cast<int32_t>(creature_list.size()); i-- > 0;) {
+        if (i == player_index) continue;
+        CreatureEntry& entry = *creature_list[static_cast<size_t>(i)];
+        if (entry.site_member) entry.site_member->placed = 0;
+        remove_creature_entry(i, 1);
     }
     const auto species = static_cast<int32_t>(species_table.size());
     for (int32_t n = 0; creature_list.size() < wanted; ++n)
