@@ -6,7 +6,6 @@
 // lists go to sinks that only name them, so GL takes no part.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,12 +13,11 @@
 
 #include "platform/random.h"
 #include "sim/creature.h"
+#include "stock_world_bench.h"
 #include "support/stock_world.h"
 #include "world/active_area.h"
 #include "world/active_area_streaming.h"
-#include "world/chunk_display_lists.h"
 #include "world/chunk_population.h"
-#include "world/ground_textures.h"
 #include "world/map_chunk.h"
 #include "world/stream_phases.h"
 #include "world/terrain.h"
@@ -29,63 +27,11 @@ namespace {
 
 constexpr double TICK_MS = 10.0;
 
-struct NamingTextures : GroundTextureSink {
-    uint32_t next = 1;
-    uint32_t upload(const uint8_t*, int, int) override { return next++; }
-    void release(uint32_t) override {}
-};
-
-struct NamingLists : ChunkListSink {
-    uint32_t next = 1;
-    uint32_t compile(uint32_t, const float*, const float*, size_t) override { return next++; }
-    void release(uint32_t) override {}
-};
-
 double peak_mib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The thread's processor time in ms: on a shared machine the wall clock also counts waiting.
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
-}
-
-// The universe and the sinks for one benchmark; everything goes again at the end.
-struct StockStreaming {
-    TemporaryGameFolder folder;
-    NamingTextures textures;
-    NamingLists lists;
-    bool ready = false;
-
-    StockStreaming() {
-        if (!stock_folder_ready() || !folder.make()) return;
-        set_ground_texture_sink(&textures);
-        set_chunk_list_sink(&lists);
-        create_stock_universe(StockUniverseSeeds{}, 31337);
-        ready = !universe_state.world_list.empty();
-    }
-    ~StockStreaming() {
-        tear_down_stock_world();
-        set_ground_texture_sink(nullptr);
-        set_chunk_list_sink(nullptr);
-    }
-
-    // Empties the active area and gives it its world grid back, as a new life finds it.
-    static void empty_active_area(int world) {
-        unload_active_area(active_area, false);
-        auto grid = std::make_unique<WorldGrid>();
-        generate_world_grid(*grid, world);
-        active_area.world_grids.push_back(std::move(grid));
-    }
-};
 
 // Each iteration a new start spot (its cells and infos made by the search, as for a new life)
 // and a cold update there; the phases and the memory are what that update adds.

@@ -18,9 +18,6 @@
 #include "ui/view_commands.h"
 #include "world/loose_objects.h"
 
-int32_t time_of_day = 0;
-int32_t day_count = 0;
-int32_t tick_counter = 0;
 int16_t frame_skip_count = 0;
 int16_t frames_skipped = 0;
 
@@ -138,6 +135,21 @@ void advance_clock() {
         }
 }
 
+void draw_and_choose_frame_skip(uint32_t tick_start) {
+    if (frame_skip_count > 0) {
+        frame_skip_count -= 1;
+        return;
+    }
+    draw_frame();
+    swap_frame();
+    uint32_t elapsed = app_hooks.tick_count() - tick_start;
+    uint32_t skip = elapsed < 10 ? 0 : elapsed / 10;
+    frame_skip_count = static_cast<int16_t>(std::min<uint32_t>(skip, static_cast<uint32_t>(std::max<int16_t>(max_frame_skip, 0))));
+    frames_skipped = frame_skip_count;
+}
+
+}  // namespace
+
 void advance_world() {
     while (screen_stack.size() > 1) erase_front_screen();
     // Meters and lights change as time passes, so the panels are redrawn on every advance.
@@ -159,21 +171,6 @@ void advance_world() {
     advance_clock();
     if (GameViewState* view = find_world_view()) view->wait_armed = 1;
 }
-
-void draw_and_choose_frame_skip(uint32_t tick_start) {
-    if (frame_skip_count > 0) {
-        frame_skip_count -= 1;
-        return;
-    }
-    draw_frame();
-    swap_frame();
-    uint32_t elapsed = app_hooks.tick_count() - tick_start;
-    uint32_t skip = elapsed < 10 ? 0 : elapsed / 10;
-    frame_skip_count = static_cast<int16_t>(std::min<uint32_t>(skip, static_cast<uint32_t>(std::max<int16_t>(max_frame_skip, 0))));
-    frames_skipped = frame_skip_count;
-}
-
-}  // namespace
 
 void run_game_tick(uint32_t message, int32_t wparam, int32_t lparam) {
     if (screen_stack.empty() || !screen_stack.front()) return;

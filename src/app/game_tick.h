@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
+#include "sim/world_clock.h"       // time_of_day, day_count, tick_counter
 #include "world/universe_state.h"  // TICKS_PER_DAY: a tick is a tenth of a second
 
-extern int32_t time_of_day;  // 0 to 863999
-extern int32_t day_count;
-extern int32_t tick_counter;  // 0 to 99, for work done every 10th or 100th tick
 extern int16_t frame_skip_count;  // frames still to skip before the tick draws again
 extern int16_t frames_skipped;    // the count chosen at the last drawn frame
 
@@ -16,6 +14,12 @@ extern int16_t frames_skipped;    // the count chosen at the last drawn frame
 float daylight_at(int32_t time);
 // The daylight level as the creatures' lighting sees it: trunc(255 x daylight).
 int32_t daylight_level(int32_t time);
+
+// The world's part of a tick: the screens above the world view close, every creature decides,
+// loose and ground objects, environment points, creature actions and spells run, the player's
+// unconsciousness is asked about, and the clock advances. Needs no screen (tests and benchmarks
+// run it headless).
+void advance_world();
 
 // One tick of MODE_GAME with the stored input; draws by itself.
 void run_game_tick(uint32_t message, int32_t wparam, int32_t lparam);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "sim/sim_options.h"  // verbose, smooth_animation
+
 // Display settings (first pass).
 extern int32_t screen_width;
 extern int32_t screen_height;
@@ -14,13 +16,11 @@ extern uint8_t fullscreen_requested;  // the fullscreen choice passed to create_
 // Options (second pass).
 extern uint8_t fullscreen;  // whether the window really is fullscreen
 extern uint8_t alternate_title;
-extern uint8_t verbose;
 extern uint8_t large_advance_increments;
 extern int16_t near_progressive_meshes;
 extern int16_t far_progressive_meshes;
 extern uint8_t fog;
 extern uint8_t creature_models;
-extern uint8_t smooth_animation;
 extern uint8_t smooth_shading;
 extern uint8_t individual_textures;
 extern float text_expand_x;

@@ -13,6 +13,12 @@ void size_placement_to_model(const ItemInstance& item, ItemPlacement& placement)
     placement.placed_positions.resize(item.model->component_positions.size(), 0.0f);
 }
 
+void copy_item_placement(ItemPlacement& dst, const ItemPlacement& src) {
+    if (&dst == &src) return;
+    dst.placed_positions = src.placed_positions;
+    dst.placed_vertices = src.placed_vertices;
+}
+
 namespace {
 
 // p = M (v - f), M by rows.

@@ -36,6 +36,9 @@ bool needs_item_model(const ItemInstance& item);
 void build_item_model(ItemInstance& item);
 // Resizes the placement's lists to the model's (new elements 0); nothing without a model.
 void size_placement_to_model(const ItemInstance& item, ItemPlacement& placement);
+// dst becomes an exact copy of src (both lists at src's lengths); for a body pose copied from
+// one mesh slot to another.
+void copy_item_placement(ItemPlacement& dst, const ItemPlacement& src);
 // Poses the model into the placement: the frame's grip offset and turn (frame may be null), then
 // turned by angle about z and laid along direction; on_ground sets the lowest point at z = 0.
 // Stand-in: sizes the placement and applies the grip offset and turn only. Models tied into a

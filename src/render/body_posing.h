@@ -1,5 +1,5 @@
 // Posing a body's mesh slots: the bone frame of one model in a slot, and the rest pose built in
-// one slot. Stand-ins until the body meshes are posed: every bone frame is the identity and a
+// one slot, and the strike poses. Stand-ins until the body meshes are posed: every bone frame is the identity and a
 // rebuild leaves the slot as it is, but the grasps already call them where and with what the
 // real ones take.
 #pragma once
@@ -22,3 +22,7 @@ void build_bone_frame(const CreatureModel& model, const MeshSlot& slot, int32_t 
 void rebuild_damaged_mesh(CreatureBody& body, int32_t slot, const std::vector<uint8_t>& resting);
 // The same for a body of jointed own model (branches and roots).
 void rebuild_jointed_mesh(CreatureBody& body, int32_t slot, const std::vector<uint8_t>& resting);
+// The three strike poses: copies the source slot into slots 8, 9 and 10 and, when model is not
+// -1, swings the limb chain that ends in that model (resting: one byte per model). Stand-in: the
+// plain copies only, so the strike plays the source pose.
+void copy_body_mesh_slot(CreatureBody& body, int32_t source, int32_t model, const std::vector<uint8_t>& resting);

@@ -14,6 +14,7 @@
 #include "magic/spell_template.h"
 #include "sim/body_teardown.h"
 #include "sim/creature.h"
+#include "sim/reactions.h"
 #include "stock/ability_file.h"
 #include "stock/color_template.h"
 #include "stock/field_file.h"
@@ -51,8 +52,8 @@ void free_grasp_sets() {
 void free_active_spells() {}
 void free_magic_messages() {}
 
-// pending_reactions: no such records exist yet.
-void free_pending_reactions() {}
+// Each pending reaction owns its reactant entries; they only name creatures and places.
+void free_pending_reactions() { PendingReactionList().swap(pending_reactions); }
 
 // ---- The world's own frees ----------------------------------------------------------------------
 

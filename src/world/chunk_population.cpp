@@ -224,7 +224,7 @@ bool add_chunk_creature(const CreationRequest& request, std::vector<MapBlock*>& 
                                                     static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
                                                     static_cast<int16_t>(at.z)});
     entry->site_member = member;
-    entry->flag = 0;
+    entry->drawn = 0;
     creature_list.push_back(std::move(entry));
     if (member) member->placed = 1;
     return true;

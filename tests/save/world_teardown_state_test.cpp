@@ -12,6 +12,7 @@
 #include "items/wield_tree.h"
 #include "save/world_teardown.h"
 #include "sim/creature.h"
+#include "sim/reactions.h"
 #include "world/active_area.h"
 #include "world/ground_objects.h"
 #include "world/loose_objects.h"
@@ -74,6 +75,10 @@ protected:
         auto flight = std::make_unique<LooseObject>();
         flight->item = axe;
         add_loose_object(std::move(flight));
+        auto reaction = std::make_unique<PendingReaction>();
+        reaction->reaction = 3;
+        reaction->entries.push_back(std::make_unique<ReactantEntry>());
+        pending_reactions.push_back(std::move(reaction));
 
         FightingStyle style;
         style.name = "Axe Fighting";
@@ -109,6 +114,7 @@ TEST_P(ClearWorldStateTest, EmptiesWhatTheCodeFreesAndKeepsTheHeader) {
     EXPECT_EQ(ground_objects.size(), kept);
     EXPECT_EQ(world_items.size(), kept);
     EXPECT_EQ(loose_objects.size(), kept);
+    EXPECT_EQ(pending_reactions.size(), kept);
 
     EXPECT_TRUE(fighting_style_list.empty());
     EXPECT_TRUE(wield_tree_names.empty());

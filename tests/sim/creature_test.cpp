@@ -41,7 +41,7 @@ TEST(CreatureRecords, FreshRecordsStartAsTheGameExpects) {
     EXPECT_EQ(part.parent, -1);
     CreatureEntry entry;
     EXPECT_EQ(entry.site_member, nullptr);
-    EXPECT_EQ(entry.flag, 0);
+    EXPECT_EQ(entry.drawn, 0);
 }
 
 TEST(CreatureRecords, EntryWithoutHandleOrCreatureHasNoCreature) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/app_hooks.h"
+#include "app/game_tick.h"
 #include "app/title_universe.h"
 #include "defs/species.h"
 #include "gen/creation_request.h"
@@ -16,6 +17,9 @@
 #include "save/universe_definition.h"
 #include "save/universe_files.h"
 #include "save/world_teardown.h"
+#include "sim/action_payloads.h"
+#include "sim/action_queues.h"
+#include "sim/actions.h"
 #include "sim/creature.h"
 #include "world/active_area.h"
 #include "world/active_area_streaming.h"
@@ -142,17 +146,33 @@ void tear_down_stock_world() {
     init_universe_state();
 }
 
-CreatureEntry* add_standing_creature(bool player, int32_t first_block, int32_t end_block) {
-    if (species_table.empty() || loaded_blocks.empty()) return nullptr;
+namespace {
+
+bool tile_taken(const MapBlock& block, const TilePosition& at) {
+    for (const CreatureMarker& marker : block.creature_markers)
+        if (marker.tile_x == at.x && marker.tile_y == at.y && marker.tile_z == at.z) return true;
+    return false;
+}
+
+}  // namespace
+
+CreatureEntry* add_standing_creature(bool player, int32_t first_block, int32_t end_block, int32_t species,
+                                     int32_t caste) {
+    if (species < 0 || static_cast<size_t>(species) >= species_table.size() || loaded_blocks.empty()) return nullptr;
+    if (caste >= 0 && !find_caste_body(species, caste)) return nullptr;
     if (end_block < 0) end_block = static_cast<int32_t>(loaded_blocks.size());
     TilePosition at;
     if (!find_standable_tile(loaded_blocks, at, first_block, end_block)) return nullptr;
+    for (int draw = 0; draw < 20 && tile_taken(*loaded_blocks[static_cast<size_t>(at.block)], at); ++draw)
+        find_standable_tile(loaded_blocks, at, first_block, end_block);
     CreationRequest request;
     init_creation_request(request);
-    request.species = 0;
+    request.species = species;
+    request.caste = caste;
     auto entry = std::make_unique<CreatureEntry>();
     entry->handle = std::make_unique<CreatureHandle>();
     create_creature(*entry->handle, request, 1, 0, entry.get());
+    destroy_creation_request(request);
     set_entry_tile(*entry, loaded_blocks, at);
     entry->offset_x = 10.0f;
     entry->offset_y = 10.0f;
@@ -169,6 +189,26 @@ CreatureEntry* add_standing_creature(bool player, int32_t first_block, int32_t e
     }
     creature_list.push_back(std::move(entry));
     return creature_list.back().get();
+}
+
+bool queue_walk(CreatureEntry& entry, float dx, float dy, float pace) {
+    Creature* creature = entry.handle ? entry.handle->creature.get() : nullptr;
+    if (!creature || creature->current_mind < 0 || static_cast<size_t>(creature->current_mind) >= creature->intents.size() ||
+        !creature->intents[static_cast<size_t>(creature->current_mind)])
+        return false;
+    auto order = std::make_unique<PreparedAction>();
+    order->kind = ORDER_MOVE;
+    MoveOrderPayload move;
+    move.dx = dx;
+    move.dy = dy;
+    move.pace = pace;
+    order->payload = move;
+    queue_creature_action(*entry.handle, creature->current_mind, std::move(order));
+    return true;
+}
+
+void run_world_ticks(int32_t ticks) {
+    for (int32_t t = 0; t < ticks; ++t) advance_world();
 }
 
 MapChunk* loaded_chunk_at(int32_t x, int32_t y, int32_t z) {

@@ -80,11 +80,22 @@ bool choose_land_spot(LandSpot& spot, int32_t max_tries = 500);
 // definition tables, and empties the universe root.
 void tear_down_stock_world();
 
-// A creature of the first species with its starting equipment, appended to creature_list and
-// creature_handles on a standable tile of loaded blocks [first_block, end_block) (-1: to the
-// last) with its block marker, its height from the ground under it; with `player` it becomes
-// the player's entry. Null when no tile is standable.
-CreatureEntry* add_standing_creature(bool player, int32_t first_block = 0, int32_t end_block = -1);
+// A creature of `species` and `caste` (-1: drawn) with its starting equipment, appended to
+// creature_list and creature_handles on a standable tile of loaded blocks [first_block,
+// end_block) (-1: to the last) with its block marker, its height from the ground under it; with
+// `player` it becomes the player's entry. The tile is one no creature stands on when a few draws
+// find one (two creatures on one tile would crowd each other still). Null when no tile is
+// standable or the species or caste does not exist.
+CreatureEntry* add_standing_creature(bool player, int32_t first_block = 0, int32_t end_block = -1,
+                                     int32_t species = 0, int32_t caste = -1);
+
+// Queues a walk of (dx, dy) world units (20 a tile) at `pace` for the creature's current mind,
+// as the interface and the behaviour queue one: a move order, begun by the next world step.
+// False when the creature has no intent for that mind.
+bool queue_walk(CreatureEntry& entry, float dx, float dy, float pace);
+
+// `ticks` world steps of the game tick, headless (no screens, nothing drawn).
+void run_world_ticks(int32_t ticks);
 
 // The chunk of active_area whose local cell holds global tile (x, y, z), or null.
 MapChunk* loaded_chunk_at(int32_t x, int32_t y, int32_t z);

@@ -4,6 +4,7 @@
 
 #include "platform/host.h"
 #include "platform/random.h"
+#include "sim/world_clock.h"
 #include "world/active_area.h"
 #include "world/active_area_streaming.h"
 #include "world/map_chunk.h"
@@ -13,6 +14,9 @@ void StockWorldTest::SetUp() {
     if (!stock_folder_ready()) GTEST_SKIP() << "the build's stock folder holds no default stock files";
     saved_hooks_ = app_hooks;
     saved_state_ = random_state;
+    saved_tick_counter_ = tick_counter;
+    saved_time_of_day_ = time_of_day;
+    saved_day_count_ = day_count;
     folder_ = std::make_unique<TemporaryGameFolder>();
     ASSERT_TRUE(folder_->make());
     clear_recorded_boxes();
@@ -32,6 +36,9 @@ void StockWorldTest::TearDown() {
     clear_recorded_boxes();
     app_hooks = saved_hooks_;
     random_state = saved_state_;
+    tick_counter = saved_tick_counter_;
+    time_of_day = saved_time_of_day_;
+    day_count = saved_day_count_;
 }
 
 void StockWorldTest::unload_loaded_chunk(MapChunk* chunk) {

@@ -12,7 +12,9 @@
 #include "support/stock_world.h"
 
 // A stock universe streamed around a spot on land, per test, on recording sinks; skipped when
-// the build's stock folder is not filled. Tests may stream further; teardown clears it all.
+// the build's stock folder is not filled. Tests may stream further, place creatures
+// (add_standing_creature), queue their walks and run world ticks (stock_world.h); teardown clears
+// it all and puts the clock back.
 class StockWorldTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -30,4 +32,7 @@ protected:
 private:
     AppHooks saved_hooks_;
     int32_t saved_state_ = 0;
+    int32_t saved_tick_counter_ = 0;
+    int32_t saved_time_of_day_ = 0;
+    int32_t saved_day_count_ = 0;
 };

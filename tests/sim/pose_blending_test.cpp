@@ -1,0 +1,192 @@
+// Whole poses moved between mesh slots with what the body holds: slot copies, the blend of the
+// drawn slot between the start and end poses, placements made on first use, and bodies held as
+// items followed down to what they hold.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "items/grasp.h"
+#include "items/item_instance.h"
+#include "items/item_model.h"
+#include "sim/creature_body.h"
+#include "sim/pose_blending.h"
+
+namespace {
+
+// Slot s of a body gets lists whose values all differ by list and slot; model 0's origin is
+// (s, 2s, 3s) + base, so what it holds is placed differently in every slot.
+void pose_slots(CreatureBody& body, float base) {
+    for (int s = 0; s < MESH_SLOT_COUNT; ++s) {
+        MeshSlot& slot = body.meshes[s];
+        const float v = base + static_cast<float>(s);
+        slot.model_vertices = {v, v + 0.5f, v + 0.25f, -v};
+        slot.model_vertices_second = {2 * v, 2 * v + 1};
+        slot.sized_vertices = {3 * v, 3 * v - 7, 11};
+        slot.node_positions = {100 + v};
+        slot.origins = {v, 2 * v, 3 * v};
+    }
+}
+
+std::unique_ptr<ItemInstance> modelled_item() {
+    auto item = std::make_unique<ItemInstance>();
+    item->components.resize(1);
+    item->model = std::make_unique<ItemModel>();
+    item->model->model_vertices = {1, 2, 4, -8, 16, 32};
+    item->model->component_positions = {0.5f, 0.25f, 0.125f};
+    return item;
+}
+
+// A corpse: an item without a model whose first component carries a body and its grasps.
+std::unique_ptr<ItemInstance> corpse_item(GraspSet* grasps) {
+    auto item = std::make_unique<ItemInstance>();
+    item->components.resize(1);
+    item->components[0].kind = COMPONENT_BODY;
+    item->components[0].data = ItemBodyData{};
+    ItemBodyData& data = *item->components[0].as<ItemBodyData>();
+    data.body = std::make_unique<CreatureBody>();
+    data.grasps = grasps;
+    return item;
+}
+
+// One grasp holding the items at model 0, frames made by hand so no placement exists yet.
+void hold(GraspSet& set, std::vector<ItemInstance*> items) {
+    auto grasp = std::make_unique<Grasp>();
+    for (ItemInstance* item : items) {
+        auto frame = std::make_unique<HeldItemFrame>();
+        frame->item = item;
+        frame->holding_model = 0;
+        grasp->frames.push_back(std::move(frame));
+    }
+    set.grasps.push_back(std::move(grasp));
+}
+
+std::vector<float> blended(const std::vector<float>& a, const std::vector<float>& b, float t) {
+    std::vector<float> out(a.size());
+    for (size_t k = 0; k < a.size(); ++k) out[k] = a[k] + t * (b[k] - a[k]);
+    return out;
+}
+
+TEST(BlendPose, TheDrawnSlotLiesBetweenTheStartAndEndPoses) {
+    for (float t : {0.0f, 1.0f, 0.375f}) {
+        SCOPED_TRACE(t);
+        CreatureBody body;
+        pose_slots(body, 5);
+        GraspSet none;
+        blend_pose(body, none, t);
+        const MeshSlot &s0 = body.meshes[0], &s1 = body.meshes[1], &s2 = body.meshes[2];
+        if (t == 0.0f) {
+            EXPECT_EQ(s1.model_vertices, s0.model_vertices);
+            EXPECT_EQ(s1.sized_vertices, s0.sized_vertices);
+        }
+        if (t == 1.0f) {
+            EXPECT_EQ(s1.model_vertices, s2.model_vertices);
+            EXPECT_EQ(s1.model_vertices_second, s2.model_vertices_second);
+        }
+        EXPECT_EQ(s1.model_vertices, blended(s0.model_vertices, s2.model_vertices, t));
+        EXPECT_EQ(s1.model_vertices_second, blended(s0.model_vertices_second, s2.model_vertices_second, t));
+        EXPECT_EQ(s1.sized_vertices, blended(s0.sized_vertices, s2.sized_vertices, t));
+        // Only the vertex lists are blended.
+        EXPECT_EQ(s1.node_positions, std::vector<float>{106});
+        EXPECT_EQ(s1.origins, (std::vector<float>{6, 12, 18}));
+    }
+}
+
+TEST(BlendPose, HeldItemsGetTheirPlacementsOnFirstUseAndBlendToo) {
+    CreatureBody body;
+    pose_slots(body, 5);
+    auto sword = modelled_item();
+    auto stone = std::make_unique<ItemInstance>();  // no model and not a body: passed over
+    stone->components.resize(1);
+    GraspSet set;
+    hold(set, {sword.get(), stone.get()});
+
+    blend_pose(body, set, 0.25f);
+    for (int s : {0, 1, 2}) ASSERT_NE(sword->placements[s], nullptr) << s;
+    for (int s = 3; s < MESH_SLOT_COUNT; ++s) EXPECT_EQ(sword->placements[s], nullptr) << s;
+    for (const auto& placement : stone->placements) EXPECT_EQ(placement, nullptr);
+    // Slots 0 and 2 place the model at model 0's origin of that slot.
+    EXPECT_EQ(sword->placements[0]->placed_vertices, (std::vector<float>{6, 12, 19, -3, 26, 47}));
+    EXPECT_EQ(sword->placements[2]->placed_vertices, (std::vector<float>{8, 16, 25, -1, 30, 53}));
+    EXPECT_EQ(sword->placements[1]->placed_vertices,
+              blended(sword->placements[0]->placed_vertices, sword->placements[2]->placed_vertices, 0.25f));
+    EXPECT_EQ(sword->placements[1]->placed_positions,
+              blended(sword->placements[0]->placed_positions, sword->placements[2]->placed_positions, 0.25f));
+
+    // Made once and kept: a later blend reuses the same records.
+    const ItemPlacement* drawn = sword->placements[1].get();
+    blend_pose(body, set, 1.0f);
+    EXPECT_EQ(sword->placements[1].get(), drawn);
+    EXPECT_EQ(sword->placements[1]->placed_vertices, sword->placements[2]->placed_vertices);
+}
+
+TEST(CopyPose, TheDestinationSlotAndHeldPlacementsBecomeCopiesOfTheSource) {
+    CreatureBody body;
+    pose_slots(body, 5);
+    auto sword = modelled_item();
+    GraspSet set;
+    hold(set, {sword.get()});
+
+    copy_pose(body, set, 3, 8);
+    const MeshSlot &dst = body.meshes[3], &src = body.meshes[8];
+    EXPECT_EQ(dst.model_vertices, src.model_vertices);
+    EXPECT_EQ(dst.model_vertices_second, src.model_vertices_second);
+    EXPECT_EQ(dst.sized_vertices, src.sized_vertices);
+    EXPECT_EQ(dst.node_positions, src.node_positions);
+    EXPECT_EQ(dst.origins, src.origins);
+    ASSERT_NE(sword->placements[8], nullptr);
+    ASSERT_NE(sword->placements[3], nullptr);
+    EXPECT_EQ(sword->placements[8]->placed_vertices, (std::vector<float>{14, 28, 43, 5, 42, 71}));
+    EXPECT_EQ(sword->placements[3]->placed_vertices, sword->placements[8]->placed_vertices);
+    EXPECT_EQ(sword->placements[3]->placed_positions, sword->placements[8]->placed_positions);
+    EXPECT_EQ(body.meshes[4].origins, (std::vector<float>{9, 18, 27}));  // other slots stay
+
+    // A held item the holder cannot place (no holding part) is left without placements.
+    auto loose = modelled_item();
+    GraspSet unheld;
+    hold(unheld, {loose.get()});
+    unheld.grasps[0]->frames[0]->holding_model = -1;
+    copy_pose(body, unheld, 1, 0);
+    blend_pose(body, unheld, 0.5f);
+    for (const auto& placement : loose->placements) EXPECT_EQ(placement, nullptr);
+}
+
+// A creature holding a corpse that holds a ring: the creature's slots, the corpse's slots and
+// the ring's placements all move.
+TEST(PoseBlending, ACarriedCorpseAndWhatItHoldsMoveWithTheHolder) {
+    CreatureBody holder;
+    pose_slots(holder, 5);
+    GraspSet corpse_grasps;
+    auto corpse = corpse_item(&corpse_grasps);
+    CreatureBody& corpse_body = *corpse->components[0].as<ItemBodyData>()->body;
+    pose_slots(corpse_body, 40);
+    auto ring = modelled_item();
+    hold(corpse_grasps, {ring.get()});
+    GraspSet holder_grasps;
+    hold(holder_grasps, {corpse.get()});
+
+    blend_pose(holder, holder_grasps, 0.5f);
+    EXPECT_EQ(holder.meshes[1].sized_vertices, blended(holder.meshes[0].sized_vertices, holder.meshes[2].sized_vertices, 0.5f));
+    EXPECT_EQ(corpse_body.meshes[1].model_vertices,
+              blended(corpse_body.meshes[0].model_vertices, corpse_body.meshes[2].model_vertices, 0.5f));
+    ASSERT_NE(ring->placements[1], nullptr);
+    // The ring sits on the corpse's own origins (40 + slot), not the holder's.
+    EXPECT_EQ(ring->placements[0]->placed_vertices, (std::vector<float>{41, 82, 124, 32, 96, 152}));
+    EXPECT_EQ(ring->placements[1]->placed_vertices,
+              blended(ring->placements[0]->placed_vertices, ring->placements[2]->placed_vertices, 0.5f));
+    for (const auto& placement : corpse->placements) EXPECT_EQ(placement, nullptr);
+
+    copy_pose(holder, holder_grasps, 9, 6);
+    EXPECT_EQ(holder.meshes[9].model_vertices, holder.meshes[6].model_vertices);
+    EXPECT_EQ(corpse_body.meshes[9].model_vertices, corpse_body.meshes[6].model_vertices);
+    ASSERT_NE(ring->placements[9], nullptr);
+    EXPECT_EQ(ring->placements[9]->placed_vertices, ring->placements[6]->placed_vertices);
+
+    // A corpse that holds itself is followed only so deep: both still return.
+    hold(corpse_grasps, {corpse.get()});
+    copy_pose(holder, holder_grasps, 4, 5);
+    blend_pose(holder, holder_grasps, 0.75f);
+    EXPECT_EQ(corpse_body.meshes[4].sized_vertices, corpse_body.meshes[5].sized_vertices);
+}
+
+}  // namespace
