@@ -144,3 +144,10 @@ LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t gr
     if (creature && creature->body) object->already_hit.push_back(creature->body->serial);
     return add_loose_object(std::move(object));
 }
+
+LooseObject* launch_from_body_part(CreatureEntry& /*entry*/, int32_t /*part*/, int32_t /*adjunct*/,
+                                   float /*velocity_x*/, float /*velocity_y*/, float /*velocity_z*/,
+                                   float /*spin_speed*/, float /*tumble_b*/, float /*tumble_a*/,
+                                   ItemInstance* /*item*/) {
+    return nullptr;
+}
