@@ -27,7 +27,9 @@ void mark_tile_seen(const CreatureEntry& entry);
 // draw it), unaimed, without a technique. False when no option can be used.
 bool queue_attack(CreatureEntry& attacker, CreatureEntry& victim);
 
-// queue_attack when the attacker lives, is idle and has no order queued; true when queued.
+// When the attacker lives, is idle and has no order queued: queue_attack when its body can pay
+// an attack's energy, else a wait of 100 ticks (a refused attack would take all the energy
+// left; a tired fighter rests instead). True when an attack was queued.
 bool queue_attack_when_idle(CreatureEntry& attacker, CreatureEntry& victim);
 
 // True while the entry's body lives.
@@ -38,7 +40,7 @@ bool entry_alive(const CreatureEntry& entry);
 std::vector<std::string> take_log_lines();
 
 // One fight of a and b: before every world step both tiles are marked seen and each living,
-// idle fighter with no order queued is given an attack on the other; the step runs until one
+// idle fighter with no order queued is given an attack on the other (or rests, as above); the step runs until one
 // is dead (plus `ticks_after` steps, so the next health updates of the survivor show) or
 // `max_ticks` steps have run. The log lines are appended to `log`.
 struct FightResult {
