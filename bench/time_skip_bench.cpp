@@ -29,7 +29,7 @@ int32_t wound_body(CreatureBody& body, int32_t creature_number) {
         auto wound = std::make_unique<WoundRecord>();
         wound->part = static_cast<int16_t>(p);
         wound->damage_type = static_cast<uint8_t>((creature_number + static_cast<int32_t>(p)) % 3);
-        wound->bleeding = static_cast<int16_t>(1 + (creature_number + static_cast<int32_t>(p)) % 4);
+        wound->bleeding = static_cast<int16_t>(40 + 30 * ((creature_number + static_cast<int32_t>(p)) % 4));
         wound->pain = static_cast<int16_t>(5 + static_cast<int32_t>(p) % 7);
         wound->nerve_damage = 2;
         wound->severity = 15;
@@ -78,17 +78,22 @@ void BM_HourSkipWithWoundedCreatures(benchmark::State& state) {
     }
     int64_t alive = 0;
     int64_t wounds_left = 0;
+    int64_t blood = 0;
+    int64_t full_blood = 0;
     for (const auto& entry : creature_list) {
         const Creature* creature = creature_of_entry(entry.get());
         if (!creature || !creature->body || entry.get() == find_player_entry()) continue;
         alive += creature->body->alive ? 1 : 0;
         wounds_left += static_cast<int64_t>(creature->body->wounds.size());
+        blood += creature->body->blood;
+        full_blood += creature->body->full_blood;
     }
     state.counters["skip_ms"] = ms;
     state.counters["skip_cpu_ms"] = cpu;
     state.counters["wounds_start"] = static_cast<double>(wounds);
     state.counters["wounds_end"] = static_cast<double>(wounds_left);
     state.counters["alive_end"] = static_cast<double>(alive);
+    state.counters["blood_end_percent"] = full_blood > 0 ? 100.0 * static_cast<double>(blood) / static_cast<double>(full_blood) : 0.0;
 }
 BENCHMARK(BM_HourSkipWithWoundedCreatures)
     ->Arg(200)
