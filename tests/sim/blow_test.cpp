@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/item_instance.h"
@@ -152,6 +153,7 @@ protected:
     void TearDown() override {
         while (world_items.size() > items_before_) remove_item(world_items.back().get(), false, -1);
         creature_list.pop_back();
+        def_ = BodyDefinition();  // the table tests set up again
         clear_material_list();
         player_creature_id = saved_player_;
         verbose = saved_verbose_;
@@ -458,6 +460,78 @@ TEST_F(BlowTest, CarryOnBlowsAreSilentButReportTheirOwnWounds) {
         carried += told;
     }
     EXPECT_GT(carried, 0);
+}
+
+// ---- The striking item ------------------------------------------------------------------------
+
+TEST_F(BlowTest, StrikingItemIsSmearedWithTissueAndBlood) {
+    auto blade = std::make_unique<ItemInstance>();
+    blade->id = 6262;
+    blade->components.resize(1);
+    blade->components[0].kind = COMPONENT_SIMPLE_BLADE;
+    SimpleBladeData data;
+    data.length = 300;
+    data.width = 40;
+    data.thickness = 5;
+    set_ref(data.material, FIRM);
+    blade->components[0].data = std::move(data);
+    ItemInstance* item = add_item_to_world(std::move(blade));
+    for (int32_t i = 0; i < 5; ++i)
+        resolve_blow(*entry_, 50, DAMAGE_SLASH, ARM, -1, BLOW_ID + i, 8, -1, -1, ATTACKER, &striker_, true, false,
+                     item, 0);
+    int32_t layer_wounds = 0;
+    int32_t bleeding = 0;
+    std::vector<std::pair<int32_t, int32_t>> cuts;  // (id, adjunct) of the stumps counted
+    for (const auto& w : body().wounds) {
+        if (w->sever_mark == WOUND_ORDINARY) ++layer_wounds;
+        if (w->sever_mark != WOUND_STUMP) {
+            bleeding += w->bleeding;
+            continue;
+        }
+        // A cut adjunct bleeds onto the blade once, however many of its instances went.
+        const std::pair<int32_t, int32_t> cut{w->id, w->adjunct};
+        if (std::find(cuts.begin(), cuts.end(), cut) != cuts.end()) continue;
+        cuts.push_back(cut);
+        bleeding += w->bleeding;
+    }
+    const CoatingList& coatings = item->components[0].as<SimpleBladeData>()->coatings;
+    int32_t tissue = 0;
+    int32_t blood = -1;
+    for (const auto& c : coatings) {
+        if (c->material.index == SOFT) tissue = c->amount;
+        if (c->material.index == BLOOD) blood = c->amount;
+    }
+    ASSERT_GT(layer_wounds, 0);
+    EXPECT_GE(tissue, layer_wounds);
+    EXPECT_GT(bleeding, 0);
+    EXPECT_EQ(blood, bleeding);
+}
+
+// ---- Thought centres --------------------------------------------------------------------------
+
+TEST_F(BlowTest, BlowsThatReachAThoughtCentreMayStun) {
+    struct Case {
+        int32_t node_part;
+        int32_t skin;  // material of the arm's skin
+        bool stuns;
+    };
+    const Case cases[] = {{ARM, SOFT, true}, {TORSO, SOFT, false}, {ARM, HARD, false}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        def_.can_be_stunned = 1;
+        def_.parts[ARM]->component.tissue_layers[0]->material.index = c.skin;
+        auto tract = std::make_unique<Tract>();
+        tract->type = TRACT_NERVOUS;
+        auto node = std::make_unique<TractNode>();
+        node->part = static_cast<int16_t>(c.node_part);
+        node->roles = {ROLE_NERVOUS_THOUGHT};
+        tract->nodes.push_back(std::move(node));
+        def_.tracts.push_back(std::move(tract));
+        for (int32_t i = 0; i < 8; ++i) blow(0.5, DAMAGE_BLUDGEON, ARM, -1, 2);
+        EXPECT_EQ(body().stunned > 0, c.stuns) << c.node_part << " " << c.skin;
+        EXPECT_EQ(log_count("You are stunned.") > 0, c.stuns);
+    }
 }
 
 // ---- Words --------------------------------------------------------------------------------------
