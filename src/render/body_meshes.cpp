@@ -8,5 +8,3 @@ void rebuild_body_meshes(CreatureBody& body, const std::vector<uint8_t>& /*resti
     body.mesh_stale = 0;
     body.mesh_stale_second = 0;
 }
-
-void update_mesh_visibility(CreatureBody& /*body*/, bool /*all*/) {}
