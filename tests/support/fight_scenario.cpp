@@ -182,9 +182,12 @@ std::vector<std::string> take_log_lines() {
 bool queue_attack_when_idle(CreatureEntry& attacker, CreatureEntry& victim) {
     Creature* creature = creature_of_entry(&attacker);
     if (!creature || !creature->body || !creature->body->alive || !attacker.handle) return false;
+    // Out cold, stunned or sick, neither the player nor the behaviour gives orders.
+    const CreatureBody& body = *creature->body;
+    if (body.unconscious > 0 || body.stunned > 0 || body.nauseous > 0) return false;
     const MindIntent* intent = current_intent_of(*creature);
     if (!intent || !intent->prepared_actions.empty() || !is_creature_idle(*attacker.handle, 0)) return false;
-    if (can_pay_attack(*creature->body)) return queue_attack(attacker, victim);
+    if (can_pay_attack(body)) return queue_attack(attacker, victim);
     auto wait = std::make_unique<PreparedAction>();
     wait->kind = ORDER_WAIT;
     wait->payload = WaitPayload{REST_TICKS};

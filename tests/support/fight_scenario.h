@@ -27,9 +27,10 @@ void mark_tile_seen(const CreatureEntry& entry);
 // draw it), unaimed, without a technique. False when no option can be used.
 bool queue_attack(CreatureEntry& attacker, CreatureEntry& victim);
 
-// When the attacker lives, is idle and has no order queued: queue_attack when its body can pay
-// an attack's energy, else a wait of 100 ticks (a refused attack would take all the energy
-// left; a tired fighter rests instead). True when an attack was queued.
+// When the attacker lives, is conscious, neither stunned nor nauseous, is idle and has no order
+// queued: queue_attack when its body can pay an attack's energy, else a wait of 100 ticks (a
+// refused attack would take all the energy left; a tired fighter rests instead). True when an
+// attack was queued.
 bool queue_attack_when_idle(CreatureEntry& attacker, CreatureEntry& victim);
 
 // True while the entry's body lives.
