@@ -1,5 +1,6 @@
 // Building a body's own model and posing its eleven mesh slots. Stand-ins until the body mesh
-// code exists: the model and the slots stay empty (so a model height measures 0), but every
+// code exists: the model and the slots' mesh lists stay empty (so a model height measures 0) and
+// the slots hold only the pose laid out from the body plan (render/body_pose.h), but every
 // caller already calls them where and with what the real ones take.
 #pragma once
 
