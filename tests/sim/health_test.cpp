@@ -370,3 +370,66 @@ TEST(WoundTimers, HealingStepsScarsAndPain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A network caste thinks with its leg here: losing it ends the creature's thought.
+TEST_F(Health, DeathByBloodOrThoughtWithItsMessages) {
+    struct Case {
+        const char* name;
+        int16_t nervous;
+        int16_t circulation;
+        int32_t blood;
+        bool leg_gone;
+        bool player;
+        bool can_live;  // before the update
+        bool dies;
+        const char* message;  // in the health update; null none
+    };
+    const Case cases[] = {
+        {"Bled", CONSCIOUSNESS_NONE, CIRCULATION_CLOSED, 0, false, true, false, true, "&c+0You die.  "},
+        // Bleeds its last blood in the update (a loss is at least 1).
+        {"BledUnseen", CONSCIOUSNESS_LOCALIZED, CIRCULATION_OPEN, 1, false, false, true, true,
+         "&cGThere is a croaking noise.  "},
+        {"NoBloodNeeded", CONSCIOUSNESS_NONE, CIRCULATION_NONE, 0, false, false, true, false, nullptr},
+        {"NetworkNeedsNoBlood", CONSCIOUSNESS_CENTRALIZED, CIRCULATION_CLOSED, 0, false, false, true, false, nullptr},
+        {"ThoughtGone", CONSCIOUSNESS_CENTRALIZED, CIRCULATION_CLOSED, FULL_BLOOD, true, true, true, true,
+         "&c+0You die.  "},
+        {"LegGoneWithoutNetwork", CONSCIOUSNESS_NONE, CIRCULATION_CLOSED, FULL_BLOOD, true, false, true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        definition_->consciousness = c.nervous;
+        definition_->circulation = c.circulation;
+        auto tract = std::make_unique<Tract>();
+        tract->type = TRACT_NERVOUS;
+        auto node = std::make_unique<TractNode>();
+        node->part = LEG;
+        node->roles = {ROLE_NERVOUS_PASSAGE, ROLE_NERVOUS_THOUGHT};
+        tract->nodes.push_back(std::move(node));
+        definition_->tracts.push_back(std::move(tract));
+        add_function(definition_->parts[LEG]->component, FUNCTION_CONSCIOUSNESS, IMPAIR_ANY, 0);
+        // Both parts stand, so losing the leg is no fall.
+        body().parts.parts[TRUNK]->state.primary_stance = 1;
+        body().blood = c.blood;
+        body().parts.parts[LEG]->state.gone = c.leg_gone ? 1 : 0;
+        bleed(TRUNK, 50);
+        if (!c.player) make_other();
+        EXPECT_EQ(body_can_live(entry_), c.can_live);
+        update_body_health(entry_);
+        EXPECT_EQ(body().alive, c.dies ? 0 : 1);
+        EXPECT_EQ(message_log, logged(c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}));
+    }
+}
+
+TEST_F(Health, AnUnseenCreatureDiesSilentlyInTheConditionCheck) {
+    make_other();
+    body().blood = 0;
+    check_body_condition(entry_);
+    EXPECT_EQ(body().alive, 0);
+    EXPECT_TRUE(message_log.empty());
+}
+
+}  // namespace
