@@ -433,3 +433,50 @@ TEST_F(Health, AnUnseenCreatureDiesSilentlyInTheConditionCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Health, PainAgainstWillpowerShrieksAndFaints) {
+    struct Case {
+        const char* name;
+        bool feels_pain;
+        bool player;
+        std::vector<int16_t> pains;
+        bool faints;
+        std::vector<std::string> messages;
+    };
+    // Willpower 40 loses a tenth of every wound's pain.
+    const Case cases[] = {
+        {"Bearable", true, true, {30, 25}, false, {}},
+        {"Unbearable", true, true, {100}, true, {"&c+yYou shriek in pain.  ", "&cwYou pass out.  ", "&cYYou fall over.  "}},
+        {"HeardUnseen", true, false, {100}, true, {"&cGYou hear a shriek.  "}},
+        {"Painless", false, true, {100}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        definition_->feels_pain = c.feels_pain ? 1 : 0;
+        creature().minds[0]->mental[ATTRIBUTE_WILLPOWER].level = 40;
+        for (int16_t pain : c.pains) bleed(TRUNK, 0).pain = pain;
+        if (!c.player) make_other();
+        check_pain(entry_, c.player);
+        EXPECT_EQ(body().unconscious > 0, c.faints);
+        EXPECT_EQ(message_log, logged(c.messages));
+    }
+}
+
+TEST_F(Health, StunAddsUpAndIsToldOnce) {
+    definition_->can_be_stunned = 1;
+    press(0, LEG, -1);
+    stun_creature(entry_, true, 4);
+    EXPECT_TRUE(creature().active_actions.empty());
+    stun_creature(entry_, true, 3);
+    EXPECT_EQ(body().stunned, 7);
+    EXPECT_EQ(message_log, logged({"&ccYou are stunned.  "}));
+    definition_->can_be_stunned = 0;
+    stun_creature(entry_, true, 5);
+    EXPECT_EQ(body().stunned, 7);
+}
+
+}  // namespace
