@@ -16,6 +16,7 @@
 #include "sim/creature.h"
 #include "sim/health.h"
 #include "sim/sim_options.h"
+#include "stock/reaction_file.h"
 
 using namespace body_fixture;
 
@@ -477,6 +478,45 @@ TEST_F(Health, StunAddsUpAndIsToldOnce) {
     definition_->can_be_stunned = 0;
     stun_creature(entry_, true, 5);
     EXPECT_EQ(body().stunned, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Lungs that cannot move: the air deficit grows every update, and every twentieth the tissue of
+// every layer dies a little more.
+TEST_F(Health, BreathlessTissueDiesEveryTwentiethUpdate) {
+    make_other();
+    definition_->respiration = RESPIRATION_BY_ORGAN;
+    auto tract = std::make_unique<Tract>();
+    tract->type = TRACT_RESPIRATORY;
+    auto node = std::make_unique<TractNode>();
+    node->part = TRUNK;
+    node->roles = {ROLE_RESPIRATORY_MOVEMENT};
+    tract->nodes.push_back(std::move(node));
+    definition_->tracts.push_back(std::move(tract));
+    add_function(definition_->parts[TRUNK]->component, FUNCTION_MOVEMENT, IMPAIR_ANY, 0);
+    body().parts.parts[TRUNK]->state.layers[0]->gone = 1;
+    auto cellular = [&] {
+        std::vector<std::vector<int>> out;
+        for (const auto& w : body().wounds)
+            if (w->damage_type == DAMAGE_CELLULAR)
+                out.push_back({w->part, w->adjunct, w->layer, w->growth, w->severity, w->first_extent,
+                               w->second_extent, w->accumulating, w->count});
+        return out;
+    };
+    for (int i = 0; i < 19; ++i) update_body_health(entry_);
+    EXPECT_EQ(body().air_deficit, 19);
+    EXPECT_TRUE(cellular().empty());
+    update_body_health(entry_);
+    EXPECT_EQ(cellular(), (std::vector<std::vector<int>>{{TRUNK, -1, 0, -1, 1, 15, 15, 1, 1},
+                                                          {LEG, -1, 0, -1, 1, 15, 15, 1, 1},
+                                                          {LEG, -1, 1, -1, 1, 15, 15, 1, 1}}));
+    for (int i = 0; i < 20; ++i) update_body_health(entry_);
+    EXPECT_EQ(cellular(), (std::vector<std::vector<int>>{{TRUNK, -1, 0, -1, 2, 15, 15, 1, 1},
+                                                          {LEG, -1, 0, -1, 2, 15, 15, 1, 1},
+                                                          {LEG, -1, 1, -1, 2, 15, 15, 1, 1}}));
 }
 
 }  // namespace
