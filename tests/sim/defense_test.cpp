@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "items/grasp.h"
 #include "items/item_instance.h"
+#include "items/item_kind_data.h"
 #include "items/item_world.h"
 #include "platform/message_log.h"
 #include "platform/random.h"
@@ -22,6 +24,7 @@
 #include "sim/sim_options.h"
 #include "sim/view_hooks.h"
 #include "sim/weapon_break.h"
+#include "world/loose_objects.h"
 #include "strength_fixture.h"
 
 namespace {
@@ -73,6 +76,7 @@ protected:
         for (auto& entry : creature_list)
             if (entry->handle) cancel_all_actions(*entry->handle);
         creature_list.clear();
+        while (!loose_objects.empty()) remove_loose_object(static_cast<int32_t>(loose_objects.size()) - 1);
         while (!world_items.empty()) remove_item(world_items.back().get(), false, static_cast<int32_t>(world_items.size() - 1));
         species_table.clear();
         clear_message_log();
@@ -361,6 +365,57 @@ TEST_F(Defense, AnAimedAdjunctKeepsItsSlotThroughTheHalving) {
         cancel_all_actions(*attacker_->handle);
     }
     EXPECT_GE(on_claw, rounds * 3 / 4);
+}
+
+// A held club whose first component is badly damaged: with no load it never breaks; with a load
+// that puts the chance past certainty it breaks, both messages are told, and the club is thrown
+// from the hand and leaves the grasp.
+TEST_F(Defense, AWeaponBreaksOnlyUnderItsLoad) {
+    struct Case {
+        int32_t load;
+        bool breaks;
+    };
+    for (const Case& c : {Case{0, false}, Case{200000, true}}) {
+        SCOPED_TRACE(c.load);
+        clear_message_log();
+        auto made = std::make_unique<ItemInstance>();
+        made->name = "club";
+        made->id = 70 + c.load % 7;
+        made->components.resize(2);
+        made->components[1].parent = 0;
+        auto& data = made->components[0].data.emplace<SimpleData>();
+        auto hit = std::make_unique<DamageEntry>();
+        hit->amount = 100;
+        data.damage.push_back(std::move(hit));
+        ItemInstance* club = add_item_to_world(std::move(made));
+        auto grasp = std::make_unique<Grasp>();
+        init_grasp(*grasp);
+        auto hand = std::make_unique<ThingRef>();
+        hand->kind = THING_CREATURE;
+        hand->creature = attacker_;
+        hand->part = ARM;
+        grasp->grasping.push_back(std::move(hand));
+        auto held = std::make_unique<ThingRef>();
+        held->kind = THING_ITEM;
+        held->item = club;
+        held->components[0] = 0;
+        grasp->held.push_back(std::move(held));
+        attach_grasp(creature_of(*attacker_).grasps, &body_of(*attacker_), std::move(grasp), false);
+        const size_t loose_before = loose_objects.size();
+
+        check_weapon_break(*attacker_, *club, 0, c.load);
+
+        bool still_held = false;
+        for (const auto& grasp : creature_of(*attacker_).grasps.grasps)
+            for (const auto& ref : grasp->held) still_held = still_held || ref->item == club;
+        EXPECT_EQ(still_held, !c.breaks);
+        EXPECT_EQ(loose_objects.size() - loose_before, c.breaks ? 1u : 0u);
+        if (c.breaks)
+            EXPECT_EQ(logged(), (std::vector<std::string>{"&cOThe club breaks!", "&cOThe pieces of the club fall away."}));
+        else
+            EXPECT_TRUE(logged().empty());
+        clear_grasps(creature_of(*attacker_).grasps, false, true);
+    }
 }
 
 // A piece broken off without splitting takes the component and everything hanging from it; the
