@@ -293,8 +293,11 @@ bool part_band(const CreatureEntry& entry, const CreatureBody& body, const MeshS
 
 std::vector<int64_t> hit_location_weights(const CreatureEntry& attacker, const CreatureEntry& defender, int32_t aimed_part,
                                           int32_t aimed_adjunct) {
-    const CreatureBody& a_body = *creature_of_entry(&attacker)->body;
-    const CreatureBody& body = *creature_of_entry(&defender)->body;
+    const Creature* striker = creature_of_entry(&attacker);
+    const Creature* struck = creature_of_entry(&defender);
+    if (!striker || !striker->body || !struck || !struck->body) return {};
+    const CreatureBody& a_body = *striker->body;
+    const CreatureBody& body = *struck->body;
     const size_t count = body.parts.parts.size();
     std::vector<int64_t> slots(2 * count, 0);
     const double centre = attacker.world_tile_z * 20.0 + attacker.offset_z;

@@ -15,6 +15,6 @@ bool resolve_defense(CreatureEntry& attacker, int32_t action_index);
 // The hit-location weights before the halving rounds: two slots per part of the defender (the
 // part itself, then its adjuncts together), 0 for a part that is gone or whose vertical band in
 // its drawn pose lies outside the attacker's reach band; an aimed part (-1 none) and adjunct
-// (-1 the part itself) divide the other slots.
+// (-1 the part itself) divide the other slots. Empty when either creature has no body.
 std::vector<int64_t> hit_location_weights(const CreatureEntry& attacker, const CreatureEntry& defender, int32_t aimed_part,
                                           int32_t aimed_adjunct);
