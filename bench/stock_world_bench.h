@@ -9,7 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sim/creature.h"
 #include "support/stock_world.h"
+#include "world/active_area.h"
+#include "world/active_area_streaming.h"
+#include "world/loaded_creatures.h"
+#include "world/map_chunk.h"
+#include "world/world_sites.h"
 #include "world/chunk_display_lists.h"
 #include "world/ground_textures.h"
 #include "world/universe_state.h"
@@ -61,3 +67,32 @@ struct StockStreaming {
     StockStreaming& operator=(const StockStreaming&) = delete;
 
 };
+
+// From random_state as it stands: the area streamed around a spot on land, the player placed in
+// the start spot's chunk and the area streamed around the player's tile as its first step would
+// stream it; then the creatures the chunks brought go (as streaming takes them out), so counts
+// are exact. Null, with the reason in `why`, when there is no spot or no standable tile.
+inline CreatureEntry* stream_with_player_only(const char*& why, size_t* populated_removed = nullptr) {
+    LandSpot spot;
+    if (!choose_land_spot(spot)) {
+        why = "no spot on land";
+        return nullptr;
+    }
+    update_active_area(spot.x, spot.y, spot.z, 's');
+    const MapChunk* start = loaded_chunk_at(spot.x, spot.y, spot.z);
+    CreatureEntry* player =
+        start ? add_standing_creature(true, start->first_block, start->first_block + CHUNK_BLOCK_COUNT) : nullptr;
+    if (!player) {
+        why = "no standable tile";
+        return nullptr;
+    }
+    update_active_area(player->world_tile_x, player->world_tile_y, player->world_tile_z, 's');
+    if (populated_removed) *populated_removed = creature_list.size() - 1;
+    for (auto i = static_cast<int32_t>(creature_list.size()); i-- > 0;) {
+        if (i == player_index) continue;
+        CreatureEntry& entry = *creature_list[static_cast<size_t>(i)];
+        if (entry.site_member) entry.site_member->placed = 0;
+        remove_creature_entry(i, 1);
+    }
+    return find_player_entry();
+}

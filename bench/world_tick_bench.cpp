@@ -6,12 +6,14 @@
 // is timed alone: the mean and the worst, by wall clock and by processor time, and apart those of
 // the ticks that set no new chunk up (the player's walks stream the area; the streaming benchmark
 // times those loads). Textures and display lists go to sinks that only name them, so GL takes no
-// part.
+// part. With `pairs` above 0 that many pairs of creatures of two species stand side by side and
+// attack each other whenever idle until one of the pair dies (the survivor walks then).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "app/game_tick.h"
 #include "defs/species.h"
@@ -19,6 +21,7 @@
 #include "sim/actions.h"
 #include "sim/creature.h"
 #include "stock_world_bench.h"
+#include "support/fight_scenario.h"
 #include "support/stock_world.h"
 #include "world/active_area.h"
 #include "world/active_area_streaming.h"
@@ -41,12 +44,34 @@ bool has_move_or_order(const Creature& creature) {
     return false;
 }
 
-// A walk of up to four tiles each way for every living creature with nothing to do, at a pace
-// whose steps a full body affords for the whole run (energy does not come back yet).
-void send_idle_creatures_walking() {
+// A fighter whose partner still lives (fighters come in pairs: 0 and 1, 2 and 3, ...).
+bool still_fighting(const std::vector<CreatureEntry*>& fighters, const CreatureEntry* entry) {
+    const auto at = std::find(fighters.begin(), fighters.end(), entry);
+    if (at == fighters.end()) return false;
+    const auto index = static_cast<size_t>(at - fighters.begin());
+    return entry_alive(*fighters[index ^ 1u]);
+}
+
+// Each fighter of a pair that still has its partner attacks it whenever idle; the attacks queued.
+int64_t send_fighters_at_each_other(const std::vector<CreatureEntry*>& fighters) {
+    int64_t queued = 0;
+    for (size_t i = 0; i + 1 < fighters.size(); i += 2) {
+        CreatureEntry& a = *fighters[i];
+        CreatureEntry& b = *fighters[i + 1];
+        if (!entry_alive(a) || !entry_alive(b)) continue;
+        queued += queue_attack_when_idle(a, b) ? 1 : 0;
+        queued += queue_attack_when_idle(b, a) ? 1 : 0;
+    }
+    return queued;
+}
+
+// A walk of up to four tiles each way for every living creature with nothing to do (but a
+// fighter still fighting), at a pace whose steps a full body affords for the whole run.
+void send_idle_creatures_walking(const std::vector<CreatureEntry*>& fighters) {
     for (const auto& entry : creature_list) {
         Creature* creature = creature_of_entry(entry.get());
         if (!creature || !creature->body || !creature->body->alive || has_move_or_order(*creature)) continue;
+        if (still_fighting(fighters, entry.get())) continue;
         const float dx = static_cast<float>(random_below(161)) - 80.0f;
         const float dy = static_cast<float>(random_below(161)) - 80.0f;
         queue_walk(*entry, dx, dy, 0.25f + 0.125f * static_cast<float>(random_below(3)));
@@ -61,41 +86,43 @@ void BM_WorldTickWalking(benchmark::State& state) {
     }
     const auto wanted = static_cast<size_t>(state.range(0));
     const auto ticks = static_cast<int32_t>(state.range(1));
+    const auto pairs = static_cast<size_t>(state.range(2));
     random_state = 727272;
-    LandSpot spot;
-    if (!choose_land_spot(spot)) {
-        state.SkipWithError("no spot on land");
+    const char* why = "";
+    size_t populated = 0;
+    if (!stream_with_player_only(why, &populated)) {
+        state.SkipWithError(why);
         return;
-    }
-    update_active_area(spot.x, spot.y, spot.z, 's');
-    // The player stands in the start spot's chunk, the area streamed around the player's tile as
-    // its first step would stream it; then the creatures the chunks brought go (as streaming
-    // takes them out), so the count is exact.
-    const MapChunk* start = loaded_chunk_at(spot.x, spot.y, spot.z);
-    CreatureEntry* player =
-        start ? add_standing_creature(true, start->first_block, start->first_block + CHUNK_BLOCK_COUNT) : nullptr;
-    if (!player) {
-        state.SkipWithError("no standable tile");
-        return;
-    }
-    update_active_area(player->world_tile_x, player->world_tile_y, player->world_tile_z, 's');
-    const size_t populated = creature_list.size() - 1;
-    for (auto i = static_cast<int32_t>(creature_list.size()); i-- > 0;) {
-        if (i == player_index) continue;
-        CreatureEntry& entry = *creature_list[static_cast<size_t>(i)];
-        if (entry.site_member) entry.site_member->placed = 0;
-        remove_creature_entry(i, 1);
     }
     const auto species = static_cast<int32_t>(species_table.size());
+    // The fighting pairs first, side by side, each of two species; then the walkers.
+    std::vector<CreatureEntry*> fighters;
+    for (size_t p = 0; p < pairs && creature_list.size() + 2 <= wanted; ++p) {
+        const auto n = static_cast<int32_t>(p);
+        CreatureEntry* a = add_standing_creature(false, 0, -1, n % std::max(1, species));
+        CreatureEntry* b = a ? add_creature_beside(*a, false, (n + 1) % std::max(1, species)) : nullptr;
+        if (!b) {
+            state.SkipWithError("no standable tile");
+            return;
+        }
+        fighters.push_back(a);
+        fighters.push_back(b);
+    }
     for (int32_t n = 0; creature_list.size() < wanted; ++n)
         if (!add_standing_creature(false, 0, -1, n % std::max(1, std::min(species, 4)))) {
             state.SkipWithError("no standable tile");
             return;
         }
+    int64_t attacks = 0;
+    auto before_tick = [&]() {
+        attacks += send_fighters_at_each_other(fighters);
+        send_idle_creatures_walking(fighters);
+    };
     for (int32_t t = 0; t < WARM_UP_TICKS; ++t) {
-        send_idle_creatures_walking();
+        before_tick();
         advance_world();
     }
+    attacks = 0;
 
     double sum_ms = 0;
     double sum_cpu_ms = 0;
@@ -110,7 +137,7 @@ void BM_WorldTickWalking(benchmark::State& state) {
     set_stream_phase_recorder(&phases);
     for (auto _ : state) {
         for (int32_t t = 0; t < ticks; ++t) {
-            send_idle_creatures_walking();
+            before_tick();
             const int64_t chunks_before = phases.entries[STREAM_PHASE_TILES];
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = cpu_ms();
@@ -151,11 +178,17 @@ void BM_WorldTickWalking(benchmark::State& state) {
     state.counters["creatures_end"] = static_cast<double>(creature_list.size());
     state.counters["walking_mean"] = static_cast<double>(moving) / n;
     state.counters["chunks"] = static_cast<double>(active_area.chunks.size());
+    state.counters["attacks"] = static_cast<double>(attacks);
+    int64_t dead = 0;
+    for (const CreatureEntry* fighter : fighters) dead += entry_alive(*fighter) ? 0 : 1;
+    state.counters["fighters_dead"] = static_cast<double>(dead);
 }
 BENCHMARK(BM_WorldTickWalking)
-    ->Args({50, 2000})
-    ->Args({1000, 500})
-    ->ArgNames({"creatures", "ticks"})
+    ->Args({50, 2000, 0})
+    ->Args({50, 2000, 10})
+    ->Args({1000, 500, 0})
+    ->Args({1000, 500, 100})
+    ->ArgNames({"creatures", "ticks", "pairs"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -31,7 +31,6 @@ extern int16_t prog_level;
 extern uint8_t cursor_follows_ground;
 extern uint8_t show_frame_rate;
 extern uint8_t highlight_things;
-extern uint8_t survivor_mode;
 
 // The display defaults: windowed 640 x 480 in 32-bit colour, bitmap-font text.
 void set_display_defaults();

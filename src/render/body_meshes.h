@@ -1,5 +1,6 @@
 // Building a body's own model and posing its eleven mesh slots. Stand-ins until the body mesh
-// code exists: the model and the slots stay empty (so a model height measures 0), but every
+// code exists: the model and the slots' mesh lists stay empty (so a model height measures 0) and
+// the slots hold only the pose laid out from the body plan (render/body_pose.h), but every
 // caller already calls them where and with what the real ones take.
 #pragma once
 
@@ -16,3 +17,7 @@ void assemble_creature_model(CreatureBody& body, const BodyDefinition& definitio
 // Resizes and rebuilds the body's mesh slots; resting holds one byte per model, non-zero for a
 // model that carries the body's weight. Clears both mesh-stale bytes.
 void rebuild_body_meshes(CreatureBody& body, const std::vector<uint8_t>& resting);
+// Which models of the body are shown, from the parts and adjuncts it still has (all: every model),
+// in all eleven slots. Stand-in until the body meshes exist: only the shown flags of each slot's
+// models are kept, from the body's own model or, for a template body, the component states.
+void update_mesh_visibility(CreatureBody& body, bool all);

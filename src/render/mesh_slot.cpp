@@ -10,6 +10,7 @@ void copy_mesh_slot(MeshSlot& dst, const MeshSlot& src) {
     dst.joints = src.joints;
     dst.part_shown = src.part_shown;
     for (int k = 0; k < 3; ++k) dst.root_axis[k] = src.root_axis[k];
+    dst.pose_nodes = src.pose_nodes;
 }
 
 void clear_mesh_slot(MeshSlot& slot) {
@@ -20,6 +21,7 @@ void clear_mesh_slot(MeshSlot& slot) {
     slot.origins.clear();
     slot.joints.clear();
     slot.part_shown.clear();
+    slot.pose_nodes.clear();
 }
 
 void destroy_mesh_slot(MeshSlot& slot) {
@@ -30,4 +32,5 @@ void destroy_mesh_slot(MeshSlot& slot) {
     std::vector<float>().swap(slot.origins);
     std::vector<float>().swap(slot.joints);
     std::vector<uint8_t>().swap(slot.part_shown);
+    std::vector<PoseNode>().swap(slot.pose_nodes);
 }

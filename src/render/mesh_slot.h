@@ -10,6 +10,15 @@
 constexpr int MESH_SLOT_COUNT = 11;
 constexpr int MESH_SLOT_DRAWN = 1;
 
+// Where one part or adjunct sits up and down in the slot's pose (render/body_pose.h), in model
+// scale with the body's lowest point at rest at height 0.
+struct PoseNode {
+    int16_t part = 0;
+    int16_t adjunct = -1;  // -1 the part itself
+    float joint_height = 0;
+    float half_extent = 0;  // vertical, from the joint up and down
+};
+
 struct MeshSlot {
     std::vector<float> model_vertices;   // x, y, z per vertex, model scale
     std::vector<float> model_vertices_second;  // as above
@@ -19,6 +28,7 @@ struct MeshSlot {
     std::vector<float> joints;   // x, y, z per model: where it meets its parent (model scale)
     std::vector<uint8_t> part_shown;  // per model: 1 its part is present and drawn
     float root_axis[3] = {0, 0, 1};   // the root model's axis for its bone frame
+    std::vector<PoseNode> pose_nodes;  // one per part and adjunct
 };
 
 // Every list of src into dst, replacing what dst held.

@@ -12,6 +12,7 @@
 #include "sim/action_completion.h"
 #include "sim/action_queues.h"
 #include "sim/begin_action.h"
+#include "sim/blood_pool.h"
 #include "sim/behaviour.h"
 #include "sim/body_heat.h"
 #include "sim/body_strength.h"
@@ -44,7 +45,6 @@ constexpr float FACING_SANE_LIMIT = 1000.0f;
 
 constexpr int32_t REST_POSE = 3;
 constexpr float REST_RATE = 0.1f;
-constexpr int32_t SPILLED_POOL_TEMPERATURE = 3730;
 constexpr double MELEE_REACH = 25.0;  // world units between attacker and victim
 constexpr int32_t MISS_SOUND = 6;
 constexpr double ATTACK_STRENGTH_NEEDED = 0.5;
@@ -176,53 +176,14 @@ void run_facing_and_animation() {
 
 // ---- Pass B: spilled blood --------------------------------------------------------------------
 
-// A pool of the body's blood with the body's own colours for the states that name a colour slot.
-std::unique_ptr<MapContent> make_blood_pool(const CreatureEntry& entry, const CreatureBody& body, int32_t amount) {
-    const BodyDefinition* definition = body.body_definition;
-    if (!definition || !definition->circulatory_material) return nullptr;
-    auto content = std::make_unique<MapContent>();
-    content->kind = CONTENT_MATERIAL_POOL;
-    content->pool = std::make_unique<MaterialPool>();
-    MaterialPool& pool = *content->pool;
-    deep_copy_material_ref(pool.material, *definition->circulatory_material);
-    pool.amount = static_cast<int16_t>(amount);
-    pool.temperature = SPILLED_POOL_TEMPERATURE;
-    pool.heat_remainder = 0;
-    pool.offset_x = entry.offset_x;
-    pool.offset_y = entry.offset_y;
-    pool.height = entry.offset_z;
-    const std::vector<int32_t>& slots = definition->circulatory_variations;
-    if (!slots.empty()) {
-        pool.material.overrides.clear();
-        pool.material.overrides.resize(slots.size());
-        for (size_t state = 0; state < slots.size(); ++state) {
-            const int32_t slot = slots[state];
-            if (slot < 0 || static_cast<size_t>(slot) >= body.colour_patterns.size() ||
-                !body.colour_patterns[static_cast<size_t>(slot)])
-                continue;
-            auto pattern = std::make_unique<ColourPattern>();
-            copy_colour_pattern(*pattern, *body.colour_patterns[static_cast<size_t>(slot)]);
-            pool.material.overrides[state] = std::move(pattern);
-        }
-    }
-    return content;
-}
-
 void pour_spilled_blood() {
     for (size_t i = 0; i < creature_list.size(); ++i) {
         Creature* creature = creature_at(i);
         if (!creature || !creature->body || creature->body->spilled_blood <= 0) continue;
         CreatureBody& body = *creature->body;
         const CreatureEntry& entry = *creature_list[i];
-        // About 1% and 1 more a tick; a pool holds at most MAX_POOL_AMOUNT, the rest waits.
-        const int32_t amount = std::min(body.spilled_blood / 100 + 1, MAX_POOL_AMOUNT);
-        if (std::unique_ptr<MapContent> pool = make_blood_pool(entry, body, amount)) {
-            MapContent* raw = pool.release();
-            if (!place_in_tile(raw, loaded_blocks, entry.block_tile_x, entry.block_tile_y, entry.block_tile_z,
-                               entry.block_index))
-                delete raw;  // merged into a pool already there, or refused
-        }
-        body.spilled_blood -= amount;
+        // About 1% and 1 more a tick.
+        body.spilled_blood -= pour_blood_pool(entry, body, body.spilled_blood / 100 + 1);
     }
 }
 

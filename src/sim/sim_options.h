@@ -6,3 +6,4 @@
 
 extern uint8_t verbose;           // announce attacks, throws and shots
 extern uint8_t smooth_animation;  // blend poses between animation steps
+extern uint8_t survivor_mode;     // the player neither dies nor passes out, and the player's wounds close

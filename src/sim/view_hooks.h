@@ -1,6 +1,7 @@
-// What the simulation asks of the base world view: a floating text added to its list and the map
-// level it shows. The view belongs to the interface above the simulation, so the app sets these
-// hooks (src/app/view_hooks.cpp); tests may swap them for recorders.
+// What the simulation asks of the base world view: a floating text added to its list, the map
+// level it shows, and its modes reset when the player dies. The view belongs to the interface
+// above the simulation, so the app sets these hooks (src/app/view_hooks.cpp); tests may swap them
+// for recorders.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,9 @@ struct ViewHooks {
     void (*add_floating_text)(std::unique_ptr<FloatingText> text);
     // Sets the world view's view level; nothing when there is no world view.
     void (*set_view_level)(int32_t level);
+    // Closes the world view's chooser and puts its mouse back to turning the view (the player
+    // died); nothing when there is no world view.
+    void (*reset_view_modes)() = nullptr;
 };
 
 extern ViewHooks view_hooks;

@@ -6,6 +6,8 @@
 #include "platform/host.h"
 #include "sim/back_refs.h"
 #include "sim/creature.h"
+#include "world/active_area.h"
+#include "world/map_content.h"
 #include "world/universe_state.h"
 #include "world/world_records.h"
 
@@ -143,4 +145,28 @@ LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t gr
     const Creature* creature = creature_of_entry(&entry);
     if (creature && creature->body) object->already_hit.push_back(creature->body->serial);
     return add_loose_object(std::move(object));
+}
+
+LooseObject* launch_from_body_part(CreatureEntry& entry, int32_t /*part*/, int32_t /*adjunct*/,
+                                   float /*velocity_x*/, float /*velocity_y*/, float /*velocity_z*/,
+                                   float /*spin_speed*/, float /*tumble_b*/, float /*tumble_a*/,
+                                   ItemInstance* item) {
+    if (!item) return nullptr;
+    auto* content = new MapContent();
+    content->kind = CONTENT_ITEM_PLACEMENT;
+    content->placement = std::make_unique<GroundItemPlacement>();
+    GroundItemPlacement& placement = *content->placement;
+    placement.item = item;
+    placement.offset_x = entry.offset_x;
+    placement.offset_y = entry.offset_y;
+    placement.height = entry.offset_z;
+    placement.direction_x = 1.0f;  // lying straight, as a body restored to its tile lies
+    if (place_in_tile(content, loaded_blocks, entry.block_tile_x, entry.block_tile_y, entry.block_tile_z,
+                      entry.block_index))
+        return nullptr;
+    destroy_map_content(*content);
+    delete content;
+    // Nowhere to lie: the piece goes, and what it held stays in the world.
+    remove_item(item, false, -1);
+    return nullptr;
 }

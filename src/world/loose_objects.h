@@ -71,3 +71,10 @@ void park_loose_object(int32_t index);
 LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t grasp_index, int32_t held_index,
                               float velocity_x, float velocity_y, float velocity_z, float spin_speed, float tumble_b,
                               float tumble_a);
+// Sends `item` (a piece cut off the entry's body) into flight from the body part (adjunct -1: the
+// part itself) with the given speeds, spin and tumble. Stand-in until creatures hunt: the piece
+// is laid in the creature's tile at the creature's offsets instead and null is returned; when the
+// tile cannot take it, the item leaves the world.
+LooseObject* launch_from_body_part(CreatureEntry& entry, int32_t part, int32_t adjunct, float velocity_x,
+                                   float velocity_y, float velocity_z, float spin_speed, float tumble_b,
+                                   float tumble_a, ItemInstance* item);

@@ -8,7 +8,9 @@
 #include "items/item_world.h"
 #include "platform/host.h"
 #include "platform/message_log.h"
+#include "platform/random.h"
 #include "platform/text.h"
+#include "render/body_pose.h"
 #include "sim/body_strength.h"
 #include "sim/action_driver.h"
 #include "sim/action_queues.h"
@@ -150,6 +152,13 @@ protected:
     static void queue_order(CreatureEntry& entry, std::unique_ptr<PreparedAction> order) {
         queue_creature_action(*entry.handle, 0, std::move(order));
     }
+    // No block or dodge, and every part far above any reach: every blow on it misses.
+    static void make_helpless_and_out_of_reach(CreatureEntry& entry) {
+        CreatureBody& body = body_of(entry);
+        body.unconscious = 1;
+        lay_out_plan_pose(body, body.meshes[MESH_SLOT_DRAWN]);
+        for (PoseNode& node : body.meshes[MESH_SLOT_DRAWN].pose_nodes) node.joint_height += 1000.0f;
+    }
     static std::unique_ptr<PreparedAction> attack_order(CreatureEntry& victim) {
         auto order = std::make_unique<PreparedAction>();
         order->kind = ORDER_ATTACK;
@@ -169,7 +178,7 @@ protected:
     static std::vector<std::string> stand_in_calls() {
         std::vector<std::string> calls;
         for (const std::string& line : traced_lines())
-            for (const char* name : {"resolve_defense", "complete_action", "update_body_temperature",
+            for (const char* name : {"complete_action", "update_body_temperature",
                                      "collect_reactions", "merge_pending_reaction", "run_pending_reactions",
                                      "update_body_health"})
                 if (line.rfind(name, 0) == 0) calls.push_back(line);
@@ -204,14 +213,15 @@ TEST(IntervalsOverlap, ClosedIntervalsTouchingAtAnEndOverlap) {
             << c.low1 << " " << c.high1 << " " << c.low2 << " " << c.high2;
 }
 
-// One tick at tick 0 with three creatures: the attack is resolved (pass D) before the completion
-// (E), heat and reactions (H) run for the living only, then the health update (I); nothing
+// One tick at tick 0 with three creatures: the attack (pass D) finds nothing to strike, the
+// completion (E), heat and reactions (H) run for the living only, then the health update (I); nothing
 // pending and nothing found, so the reactions are not run.
 TEST_F(ActionDriver, OneTickRunsThePassesInOrder) {
     CreatureEntry& player = add_creature("Ulla", 0, PLAYER_ID, 10, 10);
     CreatureEntry& other = add_creature("Bran", 1, 72, 10, 10, 18.0f, 11.0f);
     CreatureEntry& dead = add_creature("Corm", 1, 73, 20, 20);
     body_of(dead).alive = 0;
+    make_helpless_and_out_of_reach(other);
     add_attack(player, other, 1);
     add_action(other, ACTION_LOOK_INSIDE, 1);
     ActiveAction& wait = add_action(dead, ACTION_WAIT, 5);
@@ -221,7 +231,7 @@ TEST_F(ActionDriver, OneTickRunsThePassesInOrder) {
 
     run_creature_actions();
 
-    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"resolve_defense 0", "complete_action 1 0",
+    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"complete_action 1 0",
                                                           "update_body_temperature 0", "collect_reactions 0",
                                                           "update_body_temperature 1", "collect_reactions 1",
                                                           "update_body_health 0", "update_body_health 1"}));
@@ -230,7 +240,7 @@ TEST_F(ActionDriver, OneTickRunsThePassesInOrder) {
     EXPECT_EQ(wait.remaining, 4);                             // time passes for the dead too
     EXPECT_FLOAT_EQ(body_of(other).facing, 0.1f);             // the living turn
     EXPECT_FLOAT_EQ(body_of(dead).facing, 0.0f);
-    ASSERT_EQ(shown_texts.size(), 1u);  // the stand-in defence finds nothing to strike
+    ASSERT_EQ(shown_texts.size(), 1u);  // the defence finds nothing to strike
     EXPECT_STREQ(shown_texts[0].text, "MISSED!");
 }
 
@@ -488,8 +498,9 @@ TEST_F(ActionDriver, PressureStaysAfterCompleting) {
     EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"complete_action 0 0"}));
 }
 
-// A blow lands only within 25 units; the stand-in defence then still finds nothing to strike, so
-// both miss, but only the one in reach asks the defence.
+// A blow lands only within 25 units. The victim is helpless and every part of it out of reach,
+// so the defence finds nothing and both miss, but only the one in reach asks the defence (which
+// draws its rolls).
 TEST_F(ActionDriver, AttacksResolveWithinReachOnly) {
     struct Case {
         float victim_offset_x;  // the attacker stands at offset 10 of the same tile row
@@ -504,9 +515,11 @@ TEST_F(ActionDriver, AttacksResolveWithinReachOnly) {
         CreatureEntry& victim = add_creature("Bran", 1, 72, c.victim_tile_x, 10, c.victim_offset_x, 10.0f);
         attacker.offset_z = 2.5f;
         victim.offset_z = 2.5f;
+        make_helpless_and_out_of_reach(victim);
         add_attack(attacker, victim, 1);
+        const int32_t state_before = random_state;
         run_creature_actions();
-        EXPECT_EQ(stand_in_calls().size(), c.defence_asked ? 1u : 0u) << c.victim_offset_x;
+        EXPECT_EQ(random_state != state_before, c.defence_asked) << c.victim_offset_x;
         EXPECT_TRUE(creature_of(attacker).active_actions.empty());
         ASSERT_EQ(shown_texts.size(), 1u);
         const FloatingText& text = shown_texts[0];
