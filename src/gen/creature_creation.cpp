@@ -156,21 +156,7 @@ void give_model(Creature& creature) {
 // Poses the rest meshes with the primary-stance pieces resting, and starts the animation still.
 void give_meshes(Creature& creature, uint8_t textures) {
     CreatureBody& body = *creature.body;
-    size_t models = 0;
-    if (body.model_kind == MODEL_OWN_WITH_TRACTS && body.own_model)
-        models = body.own_model->model_parts.size();
-    else if (body.body_definition)
-        models = body.body_definition->model.model_numbers.size();
-    std::vector<uint8_t> resting(models, 0);
-    auto mark = [&](const ComponentState& state) {
-        if (state.primary_stance && state.model_part >= 0 && static_cast<size_t>(state.model_part) < models)
-            resting[static_cast<size_t>(state.model_part)] = 1;
-    };
-    for (const auto& part : body.parts.parts) {
-        mark(part->state);
-        for (const auto& adjunct : part->adjuncts) mark(adjunct->state);
-    }
-    rebuild_body_meshes(body, resting);
+    rebuild_body_meshes(body, resting_models(body));
     for (int slot = 0; slot < 3; ++slot) copy_mesh_slot(body.meshes[slot], body.meshes[3]);
     body.pose_progress = 0;
     body.pose_rate = 0;

@@ -17,6 +17,9 @@ void assemble_creature_model(CreatureBody& body, const BodyDefinition& definitio
 // Resizes and rebuilds the body's mesh slots; resting holds one byte per model, non-zero for a
 // model that carries the body's weight. Clears both mesh-stale bytes.
 void rebuild_body_meshes(CreatureBody& body, const std::vector<uint8_t>& resting);
+// The resting bytes for rebuild_body_meshes: the models of the body's primary-stance parts and
+// adjuncts.
+std::vector<uint8_t> resting_models(const CreatureBody& body);
 // Which models of the body are shown, from the parts and adjuncts it still has (all: every model),
 // in all eleven slots. Stand-in until the body meshes exist: only the shown flags of each slot's
 // models are kept, from the body's own model or, for a template body, the component states.

@@ -17,6 +17,7 @@
 #include "sim/body_heat.h"
 #include "sim/body_strength.h"
 #include "sim/creature.h"
+#include "sim/creature_words.h"
 #include "sim/defense.h"
 #include "sim/floating_text.h"
 #include "sim/health.h"
@@ -62,29 +63,6 @@ bool is_players(const Creature* creature) { return creature && creature->id == p
 MindIntent* current_intent(Creature& creature) {
     if (creature.current_mind < 0 || static_cast<size_t>(creature.current_mind) >= creature.intents.size()) return nullptr;
     return creature.intents[static_cast<size_t>(creature.current_mind)].get();
-}
-
-std::string species_name(int32_t species) {
-    if (species < 0 || static_cast<size_t>(species) >= species_table.size() || !species_table[static_cast<size_t>(species)])
-        return "";
-    return text_or_empty(species_table[static_cast<size_t>(species)]->name);
-}
-
-// "Name the species", as another creature is named in the log.
-std::string creature_title(const Creature& creature) {
-    const CreatureBody* body = creature.body.get();
-    return std::string(body ? text_or_empty(body->name) : "") + " the " + species_name(body ? body->species : -1);
-}
-
-bool tile_is_seen(const CreatureEntry& entry) {
-    if (entry.block_index < 0 || static_cast<size_t>(entry.block_index) >= loaded_blocks.size()) return false;
-    const MapBlock* block = loaded_blocks[static_cast<size_t>(entry.block_index)];
-    if (!block || entry.block_tile_x < 0 || entry.block_tile_x >= BLOCK_TILES_X || entry.block_tile_y < 0 ||
-        entry.block_tile_y >= BLOCK_TILES_Y || entry.block_tile_z < 0 || entry.block_tile_z >= BLOCK_TILES_Z)
-        return false;
-    return block->tiles[static_cast<size_t>(block_tile_index(entry.block_tile_x, entry.block_tile_y, entry.block_tile_z))]
-               .flags &
-           TILE_SEEN;
 }
 
 // The place of an action or order record in its list, or -1 when something removed it.
@@ -194,7 +172,7 @@ void announce_attack(const CreatureEntry& entry, const Creature& attacker, const
     const bool attacker_is_player = is_players(&attacker);
     const bool victim_is_player = is_players(&victim);
     if (!verbose || !(attacker_is_player || victim_is_player)) return;
-    if (!tile_is_seen(entry) && !tile_is_seen(victim_entry)) return;
+    if (!creature_is_seen(entry) && !creature_is_seen(victim_entry)) return;
     const Creature* player = find_player_creature();
     std::string text;
     if (attacker_is_player)
@@ -230,7 +208,7 @@ void begin_announced_orders(CreatureEntry& entry, Creature& creature) {
                 announce_attack(entry, creature, *victim_entry, *victim);
             begin_and_remove_order(entry, creature, *intent, i);
         } else if (order.kind == ORDER_THROW || order.kind == ORDER_FIRE) {
-            if (verbose && is_players(&creature) && tile_is_seen(entry))
+            if (verbose && is_players(&creature) && creature_is_seen(entry))
                 add_log_message(order.kind == ORDER_THROW ? "&cWYou throw something.  " : "&cWYou fire a projectile.  ");
             begin_and_remove_order(entry, creature, *intent, i);
         }

@@ -20,6 +20,7 @@
 #include "sim/body_lookup.h"
 #include "sim/body_strength.h"
 #include "sim/creature.h"
+#include "sim/creature_words.h"
 #include "sim/death.h"
 #include "sim/floating_text.h"
 #include "sim/health.h"

@@ -24,6 +24,7 @@
 #include "sim/body_measures.h"
 #include "sim/body_strength.h"
 #include "sim/creature.h"
+#include "sim/creature_words.h"
 #include "sim/familiarity.h"
 #include "sim/floating_text.h"
 #include "sim/grasp_hold.h"
@@ -68,22 +69,11 @@ CreatureMind* current_mind(Creature& creature) {
     return creature.minds[static_cast<size_t>(creature.current_mind)].get();
 }
 
-std::string species_name(int32_t species) {
-    if (species < 0 || static_cast<size_t>(species) >= species_table.size() || !species_table[static_cast<size_t>(species)])
-        return "";
-    return text_or_empty(species_table[static_cast<size_t>(species)]->name);
-}
-
 bool is_player(const Creature& creature) { return creature.id == player_creature_id; }
 
-// "Name the species".
-std::string title(const Creature& creature) {
-    const CreatureBody& body = *creature.body;
-    return std::string(text_or_empty(body.name)) + " the " + species_name(body.species);
-}
-std::string subject(const Creature& c) { return is_player(c) ? "You" : title(c); }
-std::string object(const Creature& c) { return is_player(c) ? "you" : title(c); }
-std::string possessive(const Creature& c) { return is_player(c) ? "your" : title(c) + "'s"; }
+std::string subject(const Creature& c) { return is_player(c) ? "You" : creature_title(c); }
+std::string object(const Creature& c) { return is_player(c) ? "you" : creature_title(c); }
+std::string possessive(const Creature& c) { return is_player(c) ? "your" : creature_title(c) + "'s"; }
 
 const Caste* caste_of(const CreatureBody& body) {
     if (body.species < 0 || static_cast<size_t>(body.species) >= species_table.size()) return nullptr;
@@ -464,7 +454,7 @@ bool resolve_defense(CreatureEntry& attacker_entry, int32_t action_index) {
         if (guard >= value) {
             defended = true;
             if (player_involved)
-                add_log_message("&cC" + (is_player(*defender) ? std::string("You block") : title(*defender) + " blocks") +
+                add_log_message("&cC" + (is_player(*defender) ? std::string("You block") : creature_title(*defender) + " blocks") +
                                 " " + possessive(*attacker) + " attack.  ");
             add_recovery(*defender_entry.handle, ACTION_BLOCK_RECOVERY);
             show_text(defender_entry, "BLOCKED!", 1.0f, 1.0f, 0.0f);
@@ -501,7 +491,7 @@ bool resolve_defense(CreatureEntry& attacker_entry, int32_t action_index) {
         if (dodge >= value) {
             defended = true;
             if (player_involved)
-                add_log_message("&cC" + (is_player(*defender) ? std::string("You dodge") : title(*defender) + " dodges") +
+                add_log_message("&cC" + (is_player(*defender) ? std::string("You dodge") : creature_title(*defender) + " dodges") +
                                 " " + possessive(*attacker) + " attack.  ");
             if (recovery)
                 recovery->remaining = std::max(recovery->remaining, RECOVERY_TICKS);

@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "sim/body_strength.h"
 #include "sim/creature.h"
+#include "sim/creature_words.h"
 #include "world/loose_objects.h"
 
 namespace {
@@ -17,12 +18,6 @@ namespace {
 constexpr float DROP_SPEED_STEP = 0.008f;
 
 float draw_drop_speed() { return static_cast<float>(random_below(51) - 25) * DROP_SPEED_STEP; }
-
-std::string species_name(int32_t species) {
-    if (species < 0 || static_cast<size_t>(species) >= species_table.size() || !species_table[static_cast<size_t>(species)])
-        return "";
-    return text_or_empty(species_table[static_cast<size_t>(species)]->name);
-}
 
 }  // namespace
 

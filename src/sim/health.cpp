@@ -21,6 +21,7 @@
 #include "sim/body_measures.h"
 #include "sim/body_strength.h"
 #include "sim/creature.h"
+#include "sim/creature_words.h"
 #include "sim/death.h"
 #include "sim/grasp_hold.h"
 #include "sim/pose_blending.h"
@@ -55,21 +56,10 @@ bool is_player(const Creature& creature) { return creature.id == player_creature
 
 bool survives_as_player(const Creature& creature) { return is_player(creature) && survivor_mode == 1; }
 
-std::string species_name(int32_t species) {
-    if (species < 0 || static_cast<size_t>(species) >= species_table.size() || !species_table[static_cast<size_t>(species)])
-        return "";
-    return text_or_empty(species_table[static_cast<size_t>(species)]->name);
-}
-
-// "Name the species", as another creature is named in the log.
-std::string title_of(const Creature& creature) {
-    const CreatureBody* body = creature.body.get();
-    return std::string(body ? text_or_empty(body->name) : "") + " the " + species_name(body ? body->species : -1);
-}
 
 // "&cW" + "You wake up.  " for the player, "&cW" + X + " wakes up.  " for another.
 void tell(const Creature& creature, const char* code, const char* own, const char* other) {
-    add_log_message(std::string(code) + (is_player(creature) ? std::string(own) : title_of(creature) + other));
+    add_log_message(std::string(code) + (is_player(creature) ? std::string(own) : creature_title(creature) + other));
 }
 
 CreatureMind* current_mind(Creature& creature) {
@@ -208,7 +198,7 @@ void bleed_component(CreatureEntry& entry, Creature& creature, int32_t part, int
     body.blood -= lost;
     body.spilled_blood += lost;
     if (lost < TOLD_BLEEDING_LOSS || !told) return;
-    std::string text = "&cR" + (is_player(creature) ? std::string("Your ") : title_of(creature) + "'s ");
+    std::string text = "&cR" + (is_player(creature) ? std::string("Your ") : creature_title(creature) + "'s ");
     text += component_name(body, part, adjunct) + (stub ? " stub" : "") + " " + bleeding_word(lost) + "  ";
     add_log_message(text);
 }
@@ -383,7 +373,7 @@ bool check_death(CreatureEntry& entry, Creature& creature, DeathMessage message,
     if (is_player(creature))
         add_log_message("&c+0You die.  ");
     else if (seen)
-        add_log_message("&c+0" + title_of(creature) + " dies.  ");
+        add_log_message("&c+0" + creature_title(creature) + " dies.  ");
     else if (message == DeathMessage::CROAK)
         add_log_message("&cGThere is a croaking noise.  ");
     return true;
@@ -419,25 +409,6 @@ void pass_mental_disuse(Creature& creature, int32_t steps) {
         for (int32_t i = 0; i < MENTAL_ATTRIBUTE_COUNT; ++i)
             pass_disuse_time(mind->mental[i], steps, mind->mental[i].maximum);
     }
-}
-
-// The models the body rests on: the model parts of its primary-stance parts and adjuncts.
-std::vector<uint8_t> resting_models(const CreatureBody& body) {
-    size_t models = 0;
-    if (body.model_kind == MODEL_OWN_WITH_TRACTS && body.own_model)
-        models = body.own_model->model_parts.size();
-    else if (body.body_definition)
-        models = body.body_definition->model.model_numbers.size();
-    std::vector<uint8_t> resting(models, 0);
-    auto mark = [&](const ComponentState& state) {
-        if (state.primary_stance && state.model_part >= 0 && static_cast<size_t>(state.model_part) < models)
-            resting[static_cast<size_t>(state.model_part)] = 1;
-    };
-    for (const auto& part : body.parts.parts) {
-        mark(part->state);
-        for (const auto& adjunct : part->adjuncts) mark(adjunct->state);
-    }
-    return resting;
 }
 
 bool is_root_part(const CreatureBody& body, const BodyPart& part) {
@@ -526,17 +497,6 @@ bool count_unconsciousness_down(CreatureBody& body, int32_t updates) {
 }  // namespace
 
 // ---- The condition check ----------------------------------------------------------------------
-
-bool creature_is_seen(const CreatureEntry& entry) {
-    if (entry.block_index < 0 || static_cast<size_t>(entry.block_index) >= loaded_blocks.size()) return false;
-    const MapBlock* block = loaded_blocks[static_cast<size_t>(entry.block_index)];
-    if (!block || entry.block_tile_x < 0 || entry.block_tile_x >= BLOCK_TILES_X || entry.block_tile_y < 0 ||
-        entry.block_tile_y >= BLOCK_TILES_Y || entry.block_tile_z < 0 || entry.block_tile_z >= BLOCK_TILES_Z)
-        return false;
-    return block->tiles[static_cast<size_t>(block_tile_index(entry.block_tile_x, entry.block_tile_y, entry.block_tile_z))]
-               .flags &
-           TILE_SEEN;
-}
 
 double thought_value(CreatureBody& body) {
     if (!has_nervous_network(body)) return 1.0;

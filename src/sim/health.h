@@ -46,5 +46,3 @@ void fall_over(CreatureEntry& entry, bool seen);
 // The pain test: Willpower against the worst wound, the shriek and fainting.
 void check_pain(CreatureEntry& entry, bool seen);
 
-// Whether the tile the creature stands in is seen by the player.
-bool creature_is_seen(const CreatureEntry& entry);
