@@ -25,6 +25,7 @@
 #include "sim/pose_blending.h"
 #include "sim/reactions.h"
 #include "sim/sim_options.h"
+#include "sim/tick_phases.h"
 #include "sim/view_hooks.h"
 #include "sim/world_clock.h"
 #include "world/active_area.h"
@@ -433,7 +434,13 @@ void run_creature_actions() {
     for (size_t i = 0; i < creature_list.size(); ++i)
         if (step_creature_moves(i)) player_moved = true;
     count_action_time();
-    if (tick_counter % 10 == 0) run_heat_and_reactions();
-    if (tick_counter % 100 == 0) run_health();
+    if (tick_counter % 10 == 0) {
+        ScopedTickPhase phase(TICK_PHASE_HEAT_AND_REACTIONS);
+        run_heat_and_reactions();
+    }
+    if (tick_counter % 100 == 0) {
+        ScopedTickPhase phase(TICK_PHASE_HEALTH);
+        run_health();
+    }
     if (player_moved) follow_player();
 }
