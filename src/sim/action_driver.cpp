@@ -384,16 +384,7 @@ void run_heat_and_reactions() {
         if (i < creature_list.size() && is_living(creature_at(i))) collect_reactions(*creature_list[i], found);
     }
     if (!found.empty() || !pending_reactions.empty()) {
-        for (auto& reaction : found) {
-            bool merged = false;
-            for (auto& pending : pending_reactions)
-                if (merge_pending_reaction(*pending, *reaction)) {
-                    merged = true;
-                    break;
-                }
-            if (!merged) pending_reactions.push_back(std::move(reaction));
-        }
-        found.clear();  // the merged ones go with their entries
+        merge_found_reactions(found);
         run_pending_reactions();
     }
     remove_flagged_items();

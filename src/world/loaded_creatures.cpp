@@ -7,12 +7,15 @@
 #include "gen/species_generation.h"
 #include "sim/back_refs.h"
 #include "sim/creature.h"
+#include "sim/reactions.h"
 #include "world/active_area.h"
 #include "world/map_chunk.h"
 
 void remove_creature_entry(int32_t index, int16_t mode) {
     if (index < 0 || static_cast<size_t>(index) >= creature_list.size()) return;
     CreatureEntry& entry = *creature_list[static_cast<size_t>(index)];
+    // Pending reactions name the entry itself; none may outlive it.
+    drop_reactions_of_creature(&entry);
     if (entry.handle) {
         drop_all_back_refs(entry.handle->back_refs);
         auto found = std::find(creature_handles.begin(), creature_handles.end(), entry.handle.get());
