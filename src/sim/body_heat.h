@@ -19,6 +19,7 @@ struct MapBlock;
 struct MapContent;
 struct Material;
 struct MaterialRef;
+struct StateChange;
 
 // Bits of BodyPartTree::body_flags owned by the heat work (BODY_REACTION_SETTLED, 0x02, is the
 // reactions'; BODY_REGULATES_TEMPERATURE, 0x80, is set at creation and kept for life).
@@ -67,6 +68,11 @@ void regulate_body_temperature(CreatureBody& body);
 // happened.
 bool thermal_injury(CreatureBody& body, int32_t part, int32_t adjunct, GraspSet& owner, HeatOutputList& output,
                     CreatureEntry* entry, ItemInstance* item);
+// Whether a thermal damage record (kind 1 above its point, kind 2 below it) harms a material
+// that should be in defined_state at `temperature`: T is beyond the point and the point itself
+// lies in that state. excess is |rate x (T - point x 10)| for the caller's scale.
+bool thermal_record_applies(const StateChange& change, const Material& material, int16_t defined_state,
+                            int32_t temperature, int64_t& excess);
 // thermal_injury of every part and adjunct still there; true when any acted.
 bool check_thermal_injury(CreatureBody& body, GraspSet& owner, HeatOutputList& output, CreatureEntry* entry,
                           ItemInstance* item);
@@ -91,7 +97,15 @@ void update_item_state(ItemInstance& item, HeatOutputList& output);
 // gone is released from its grasps.
 void update_held_items_state(GraspSet& grasps, HeatOutputList& output);
 
+// A material pool of 1000 of the material in `state` at the temperature and heat store given, for
+// the output list.
+std::unique_ptr<MapContent> make_heat_pool(const MaterialRef& material, int16_t state, int32_t temperature,
+                                           int32_t heat_store);
+// Appends an item placement of the piece lying at a random angle.
+void add_piece_placement(HeatOutputList& output, ItemInstance& piece);
+
 // Places every record of the output in tile (x, y, z) of `block` at the offsets given (a pool
-// keeps its own temperature); a record the tile does not take is freed. The list ends empty.
+// keeps its own temperature); a record the tile does not take is freed, and the piece of such an
+// item placement gets ITEM_ALL_GONE, as it has nowhere else to be. The list ends empty.
 void place_heat_output(HeatOutputList& output, MapBlock* block, int32_t x, int32_t y, int32_t z, float offset_x,
                        float offset_y, float height);
