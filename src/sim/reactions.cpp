@@ -178,7 +178,7 @@ void sever_with_stump(CreatureBody& body, GraspSet& grasps, const MaterialReacti
     stump.severity = MAX_SEVERITY;
     stump.first_extent = FULL_EXTENT;
     stump.second_extent = FULL_EXTENT;
-    stump.id = body.next_wound_id;
+    stump.id = body.next_wound_id++;
     CreatureHandle* handle = entry ? entry->handle.get() : nullptr;
     ItemInstance* piece = sever_body_part(body, grasps, part, adjunct, stump, handle, nullptr, entry, true);
     send_piece(entry, part, adjunct, piece, output);
@@ -222,6 +222,18 @@ void lose_component(CreatureBody& body, GraspSet& grasps, const MaterialReaction
     }
     update_mesh_visibility(body, false);
     body.condition_stale = 1;
+}
+
+// The tissue an entry names is still there to react.
+bool tissue_present(CreatureBody& body, int32_t part, int32_t adjunct, int32_t layer, int32_t growth) {
+    const ComponentState* state = component_state(body, part, adjunct);
+    if (!state || state->gone || layer < 0 || static_cast<size_t>(layer) >= state->layers.size()) return false;
+    const LayerState* live = state->layers[static_cast<size_t>(layer)].get();
+    if (!live || live->gone) return false;
+    if (growth < 0) return true;
+    if (static_cast<size_t>(growth) >= live->growths.size()) return false;
+    const GrowthState* grown = live->growths[static_cast<size_t>(growth)].get();
+    return grown && grown->amount != 0;
 }
 
 // Where a reagent tissue sits: the creature's tile and offsets, moved by the part's posed node.
@@ -342,6 +354,7 @@ void collect_component_reactions(CreatureBody& body, int32_t part, int32_t adjun
     location.tile_z = position.z + (block ? block->origin_z : 0);
 
     const size_t layer_count = std::min(definition->tissue_layers.size(), state->layers.size());
+    std::vector<int32_t> growths;  // the matching growths of one reactor, reused
     bool outermost = true;
     for (size_t k = 0; k < layer_count; ++k) {
         const TissueLayer* layer_def = definition->tissue_layers[k].get();
@@ -358,7 +371,7 @@ void collect_component_reactions(CreatureBody& body, int32_t part, int32_t adjun
                 if (!reactor || is_product(reactor->role)) continue;
                 if (reactor->type != REACTOR_MATERIAL && reactor->type != REACTOR_MATERIAL_CLASS) continue;
                 const bool layer_matches = reactor_matches(*reactor, layer_def->material);
-                std::vector<int32_t> growths;
+                growths.clear();
                 const size_t growth_count = std::min(layer_def->growths.size(), layer->growths.size());
                 for (size_t g = 0; g < growth_count; ++g) {
                     const Growth* growth_def = layer_def->growths[g].get();
@@ -484,6 +497,10 @@ void merge_found_reactions(PendingReactionList& found) {
 }
 
 void run_pending_reactions() {
+    if (pending_reactions.empty()) {
+        remove_flagged_items();
+        return;
+    }
     // Only entries of creatures still loaded are used: an entry may outlive its creature.
     std::unordered_set<const CreatureEntry*> loaded;
     for (const auto& entry : creature_list) loaded.insert(entry.get());
@@ -516,6 +533,8 @@ void run_pending_reactions() {
             if (!creature || !creature->body) continue;
             CreatureBody& body = *creature->body;
             const ThingRef& thing = entry->thing;
+            // Tissue already gone is skipped: it neither reacts nor gives the products a place.
+            if (!tissue_present(body, thing.part, thing.adjunct, thing.layer, thing.growth)) continue;
             place = reagent_place(*who, body, thing.part, thing.adjunct);
             placed = true;
             factor = 1000;

@@ -497,6 +497,15 @@ TEST_F(Reactions, ProductsBecomePoolsBesideTheReagent) {
     run_pending_reactions();
     EXPECT_TRUE(pending_reactions.empty());
     EXPECT_EQ(ground_objects.size(), 2u);
+
+    // A reagent tissue that is gone is skipped: no products either.
+    find_and_merge();
+    ASSERT_EQ(pending_reactions.size(), 1u);
+    body().parts.parts[FOOT]->state.layers[0]->gone = 1;
+    run_pending_reactions();
+    EXPECT_TRUE(pending_reactions.empty());
+    ASSERT_EQ(ground_objects.size(), 2u);
+    EXPECT_EQ(ground_objects[0]->pool->amount, 20000);  // an equal pool would have merged into it
 }
 
 // A product that keeps its shape or stays in stasis is held in the tissue; a reagent that leaves
