@@ -43,6 +43,17 @@ bool step_temperature(int32_t& temperature, int32_t& heat_store, const Material&
     return temperature != before;
 }
 
+namespace {
+
+// A step that only fills the heat store still leaves the tissue on its way to the air: it counts
+// as a change, so the body is exposed again until it is there.
+bool moved(int32_t& temperature, int32_t& heat_store, const Material& material, int16_t state, int32_t target) {
+    const int32_t store = heat_store;
+    return step_temperature(temperature, heat_store, material, state, target) || heat_store != store;
+}
+
+}  // namespace
+
 bool expose_component(CreatureBody& body, int32_t part, int32_t adjunct, int32_t ambient) {
     ComponentState* state = component_state(body, part, adjunct);
     const BodyComponent* definition = component_definition(body, part, adjunct);
@@ -53,15 +64,14 @@ bool expose_component(CreatureBody& body, int32_t part, int32_t adjunct, int32_t
         if (!layer || !layer_def || layer->gone || layer_def->material.kind == REF_BODY_TISSUE) continue;
         bool changed = false;
         if (const Material* material = own_material(layer_def->material))
-            changed = step_temperature(layer->temperature, layer->heat_store, *material, layer_def->material.state,
-                                       ambient);
+            changed = moved(layer->temperature, layer->heat_store, *material, layer_def->material.state, ambient);
         for (size_t g = 0; g < layer->growths.size(); ++g) {
             GrowthState* growth = layer->growths[g].get();
             const Growth* growth_def = body_element(layer_def->growths, static_cast<int32_t>(g));
             if (!growth || !growth_def || growth->amount == 0) continue;
             if (const Material* material = own_material(growth_def->material))
-                changed = step_temperature(growth->temperature, growth->heat_store, *material,
-                                           growth_def->material.state, ambient) ||
+                changed = moved(growth->temperature, growth->heat_store, *material, growth_def->material.state,
+                                ambient) ||
                           changed;
         }
         return changed;  // only the outermost layer meets the air
@@ -226,15 +236,18 @@ void update_body_temperature(CreatureEntry& entry) {
 
     const int32_t ambient =
         sample_temperature(entry.block_tile_x, entry.block_tile_y, entry.block_tile_z, entry.block_index);
+    bool exposed_changed = false;
     if (ambient != body.parts.ambient_temperature || !(flags & BODY_AMBIENT_TAKEN)) {
         flags = static_cast<int16_t>(flags | BODY_AMBIENT_TAKEN);
         body.parts.ambient_temperature = ambient;
-        expose_body(body, ambient);
+        exposed_changed = expose_body(body, ambient);
     }
     heat_held_items(creature->grasps, &body, ambient);
     if (!(flags & BODY_TEMPERATURE_SETTLED)) {
         regulate_body_temperature(body);
-        if (flags & BODY_TEMPERATURE_SETTLED) {
+        // Tissues still on their way to the air have not taken it: they are exposed again next
+        // time, or a body that does not regulate would stop after one step per change of air.
+        if ((flags & BODY_TEMPERATURE_SETTLED) && !exposed_changed) {
             flags = static_cast<int16_t>(flags | BODY_AMBIENT_TAKEN);
             body.parts.ambient_temperature = ambient;
         }

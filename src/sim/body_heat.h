@@ -49,10 +49,11 @@ bool step_temperature(int32_t& temperature, int32_t& heat_store, const Material&
                       int32_t target);
 
 // The component's outermost layer still there (not naming another tissue) and its growths take
-// a step toward ambient; true when a temperature changed. adjunct -1 is the part itself.
+// a step toward ambient; true when a temperature or heat store changed (the tissue has not taken
+// the air yet). adjunct -1 is the part itself.
 bool expose_component(CreatureBody& body, int32_t part, int32_t adjunct, int32_t ambient);
 // Every part and adjunct still there is exposed; a change clears BODY_HEAT_TRANSIENT_FLAGS.
-// True when a temperature changed.
+// True when anything changed.
 bool expose_body(CreatureBody& body, int32_t ambient);
 
 // Fills the temperature regulation factor (ComponentState::third_cache) of every part and
