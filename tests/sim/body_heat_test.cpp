@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "heat_fixture.h"
+#include "items/grasp.h"
 #include "items/item_instance.h"
 #include "items/item_world.h"
 #include "sim/body_heat.h"
 #include "sim/creature.h"
 #include "world/field_layers.h"
+#include "world/ground_objects.h"
 #include "world/loaded_fields_fixture.h"
 #include "world/map_content.h"
 
@@ -404,6 +406,79 @@ TEST_F(ItemHeat, ItemComponentsStepTowardTheAirAndAMaterialNamingATissueIsLeftAl
     EXPECT_EQ(item.components[0].as<SimpleData>()->made.temperature, 2986);
     EXPECT_EQ(item.components[0].as<SimpleData>()->made.temperature_remainder, -3);
     EXPECT_EQ(item.components[1].as<SimpleData>()->made.temperature, 3000);
+}
+
+// In the map the lost part's pieces fly from the creature and the pool lies in its tile.
+TEST_F(BodyInAir, APartLostToHeatInTheMapLeavesItsPoolInTheTileAndItsPiecesFly) {
+    make_body(body(), *definition_, false);
+    entry_.block_tile_x = 3;
+    entry_.block_tile_y = 5;
+    entry_.block_tile_z = 1;
+    entry_.offset_x = 7.5f;
+    entry_.offset_y = 12.25f;
+    MapBlock& block = *loaded_blocks[static_cast<size_t>(entry_.block_index)];
+    block.shared_kinds.push_back(std::make_unique<TileKind>(init_tile_kind(0, &block)));
+    block.tiles[static_cast<size_t>(block_tile_index(3, 5, 1))].kind_index = 0;
+    set_air(3600);
+    body().parts.parts[ARM]->state.layers[0]->temperature = 3600;
+    body().parts.parts[ARM]->adjuncts[CLAW]->state.layers[0]->temperature = 3600;
+    body().parts.parts[HAND]->state.layers[0]->temperature = 3600;
+    update_body_temperature(entry_);
+    EXPECT_TRUE(body().parts.parts[ARM]->state.gone);
+    EXPECT_FALSE(body().parts.parts[TRUNK]->state.gone);
+    // The pieces (hand, two claws) are laid beside the creature until they fly for real.
+    size_t pools = 0, pieces = 0;
+    for (MapContent* content : ground_objects) {
+        if (content->kind == CONTENT_MATERIAL_POOL) {
+            ++pools;
+            EXPECT_FLOAT_EQ(content->pool->offset_x, 7.5f);
+            EXPECT_FLOAT_EQ(content->pool->offset_y, 12.25f);
+        } else {
+            ++pieces;
+        }
+    }
+    EXPECT_EQ(pools, 1u);  // the arm's: the hand and claws left before their own tissue was looked at
+    EXPECT_EQ(pieces, 3u);
+    while (!ground_objects.empty()) free_tile_object(ground_objects.back(), true);
+    while (!world_items.empty())
+        remove_item(world_items.back().get(), false, static_cast<int32_t>(world_items.size()) - 1);
+}
+
+// What a hand holds warms with it, and a held item whose held component melts away is let go.
+TEST_F(ItemHeat, HeldItemsWarmAndOneWhoseHeldComponentIsGoneIsReleased) {
+    std::vector<ItemComponent> first;
+    first.push_back(component(-1, true, 3000));
+    ItemInstance& kept = add_item(std::move(first));
+    std::vector<ItemComponent> second;
+    second.push_back(component(-1, false, 3600));
+    second.push_back(component(0, true, 3600));  // melts
+    ItemInstance& melting = add_item(std::move(second));
+
+    GraspSet grasps;
+    init_grasp_set(grasps);
+    auto hold = [&](ItemInstance& item, int16_t component_index) {
+        auto grasp = std::make_unique<Grasp>();
+        init_grasp(*grasp);
+        auto ref = std::make_unique<ThingRef>();
+        ref->kind = THING_ITEM;
+        ref->item = &item;
+        ref->components[0] = component_index;
+        grasp->held.push_back(std::move(ref));
+        attach_grasp(grasps, nullptr, std::move(grasp), false);
+    };
+    hold(kept, 0);
+    hold(melting, 1);
+
+    heat_held_items(grasps, nullptr, 2600);
+    EXPECT_EQ(kept.components[0].as<SimpleData>()->made.temperature, 2986);
+
+    update_held_items_state(grasps, output_);
+    EXPECT_TRUE(melting.components[1].gone);
+    EXPECT_FALSE(melting.flags & ITEM_ALL_GONE);
+    ASSERT_EQ(grasps.grasps.size(), 1u);  // only the melted one's grasp let go
+    EXPECT_EQ(grasps.grasps[0]->held[0]->item, &kept);
+    EXPECT_EQ(output_.size(), 1u);
+    clear_grasps(grasps, false, true);
 }
 
 }  // namespace
