@@ -613,3 +613,30 @@ TEST_F(Reactions, PoolsChangeStateWithTheirAppearance) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pool warms toward the air in steps that never pass it; a pool of a tissue path is left alone.
+TEST_F(Reactions, PoolsStepTowardTheAirWithoutPassingIt) {
+    material_list[BONE_TISSUE]->material.states[0]->solid.heat_capacity = 1;
+    MaterialPool pool;
+    body_fixture::set_ref(pool.material, BONE_TISSUE);
+    pool.temperature = 2000;
+    MaterialPool tissue;
+    tissue.material.kind = REF_BODY_TISSUE;
+    tissue.temperature = 2000;
+    int32_t last = pool.temperature;
+    for (int step = 0; step < 100 && pool.temperature != 3000; ++step) {
+        step_pool_temperature(pool, 3000);
+        step_pool_temperature(tissue, 3000);
+        EXPECT_GE(pool.temperature, last);
+        EXPECT_LE(pool.temperature, 3000);
+        last = pool.temperature;
+    }
+    EXPECT_EQ(pool.temperature, 3000);
+    EXPECT_GT(last, 2000);
+    EXPECT_EQ(tissue.temperature, 2000);
+    EXPECT_EQ(tissue.heat_remainder, 0);
+}
+
+}  // namespace
