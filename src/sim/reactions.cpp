@@ -54,6 +54,28 @@ const MaterialReaction* reaction_at(int32_t index) {
     return reaction_list[static_cast<size_t>(index)].get();
 }
 
+// Class membership answers remembered while one creature is collected: a body has many layers
+// and growths but few materials, and a class may have many members.
+struct ClassMatch {
+    int32_t material_class;
+    uint8_t kind;
+    int32_t index;
+    int32_t species;
+    int32_t caste;
+    int16_t state;
+    bool member;
+};
+std::vector<ClassMatch>* class_matches = nullptr;  // set only inside collect_reactions
+
+bool in_material_class(int32_t class_index, const MaterialRef& material) {
+    if (class_index < 0 || static_cast<size_t>(class_index) >= material_class_list.size()) return false;
+    const MaterialClass* material_class = material_class_list[static_cast<size_t>(class_index)].get();
+    if (!material_class) return false;
+    for (const auto& member : material_class->members)
+        if (member && match_material_ref(*member, material)) return true;
+    return false;
+}
+
 // Whether a tissue's material is the reactor's material or one of its class's members.
 bool reactor_matches(const Reactor& reactor, const MaterialRef& material) {
     if (reactor.type == REACTOR_MATERIAL) {
@@ -63,12 +85,15 @@ bool reactor_matches(const Reactor& reactor, const MaterialRef& material) {
         member.state = reactor.state;
         return match_material_ref(member, material);
     }
-    if (reactor.index < 0 || static_cast<size_t>(reactor.index) >= material_class_list.size()) return false;
-    const MaterialClass* material_class = material_class_list[static_cast<size_t>(reactor.index)].get();
-    if (!material_class) return false;
-    for (const auto& member : material_class->members)
-        if (member && match_material_ref(*member, material)) return true;
-    return false;
+    if (!class_matches) return in_material_class(reactor.index, material);
+    for (const ClassMatch& known : *class_matches)
+        if (known.material_class == reactor.index && known.kind == material.kind && known.index == material.index &&
+            known.species == material.species && known.caste == material.caste && known.state == material.state)
+            return known.member;
+    const bool member = in_material_class(reactor.index, material);
+    class_matches->push_back(ClassMatch{reactor.index, material.kind, material.index, material.species, material.caste,
+                                        material.state, member});
+    return member;
 }
 
 // Daylight × 765: dark before dawn and after dusk, an hour's ramp at each end.
@@ -326,6 +351,8 @@ void collect_reactions(CreatureEntry& entry, PendingReactionList& found) {
     body.parts.body_flags = static_cast<int16_t>(body.parts.body_flags | BODY_REACTION_SETTLED);
     const size_t before = found.size();
     const ReactionPosition position{entry.block_tile_x, entry.block_tile_y, entry.block_tile_z, entry.block_index};
+    std::vector<ClassMatch> matches;
+    class_matches = &matches;
     for (size_t p = 0; p < body.parts.parts.size(); ++p) {
         const BodyPart* part = body.parts.parts[p].get();
         if (!part) continue;
@@ -334,6 +361,7 @@ void collect_reactions(CreatureEntry& entry, PendingReactionList& found) {
         for (size_t a = 0; a < part->adjuncts.size(); ++a)
             collect_component_reactions(body, index, static_cast<int32_t>(a), position, found, &entry);
     }
+    class_matches = nullptr;
     if (found.size() != before)
         body.parts.body_flags = static_cast<int16_t>(body.parts.body_flags & ~BODY_REACTION_SETTLED);
 }
