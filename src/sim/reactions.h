@@ -16,8 +16,9 @@ struct CreatureEntry;
 struct GraspSet;
 struct MaterialPool;
 
-// REACTOR_ROLE and REACTOR_KIND (REACTOR_TYPE) live with the reaction records in
-// stock/reaction_file.h.
+// REACTOR_ROLE lives with the reaction records in stock/reaction_file.h; a reactor's kind is
+// their REACTOR_TYPE.
+using REACTOR_KIND = REACTOR_TYPE;
 
 constexpr uint8_t REACTANT_CONDITION = 0x01;  // a location that met a field, light or wind condition
 
