@@ -41,7 +41,7 @@ constexpr int32_t NIGHT = 100000;
 constexpr int16_t FOOT_CIRCULATION = 30;
 constexpr int16_t FOOT_PAIN = 45;
 
-struct ReactorSpec {
+struct ReactorFields {
     int16_t type;
     int32_t index;
     uint8_t role;
@@ -120,16 +120,16 @@ protected:
 
     CreatureBody& body() { return *entry_->handle->creature->body; }
 
-    static int32_t add_reaction(const std::vector<ReactorSpec>& reactors, int32_t post_reagents = 100,
+    static int32_t add_reaction(const std::vector<ReactorFields>& reactors, int32_t post_reagents = 100,
                                 bool damage = true) {
         auto reaction = std::make_unique<MaterialReaction>();
-        for (const ReactorSpec& spec : reactors) {
+        for (const ReactorFields& fields : reactors) {
             auto reactor = std::make_unique<Reactor>();
-            reactor->type = spec.type;
-            reactor->index = spec.index;
-            reactor->role = spec.role;
-            reactor->amount = spec.amount;
-            reactor->state = spec.state;
+            reactor->type = fields.type;
+            reactor->index = fields.index;
+            reactor->role = fields.role;
+            reactor->amount = fields.amount;
+            reactor->state = fields.state;
             reaction->reactors.push_back(std::move(reactor));
         }
         reaction->post_reagents = post_reagents;
@@ -197,14 +197,14 @@ const std::string HERE = "@" + std::to_string(TILE_X) + "," + std::to_string(TIL
 
 struct CollectCase {
     const char* name;
-    std::vector<ReactorSpec> reactors;
+    std::vector<ReactorFields> reactors;
     int32_t time;
     std::vector<std::string> found;
 };
 
 TEST_F(Reactions, TissuesTakePartByMaterialClassAndCondition) {
-    auto flesh = [](uint8_t role) { return ReactorSpec{REACTOR_MATERIAL, FLESH, role}; };
-    auto light = [](uint8_t role, int32_t amount) { return ReactorSpec{REACTOR_LIGHT, 0, role, amount}; };
+    auto flesh = [](uint8_t role) { return ReactorFields{REACTOR_MATERIAL, FLESH, role}; };
+    auto light = [](uint8_t role, int32_t amount) { return ReactorFields{REACTOR_LIGHT, 0, role, amount}; };
     // A class of flesh and blood.
     auto flesh_class = std::make_unique<MaterialClass>();
     for (int32_t material : {BLOOD, FLESH}) {
