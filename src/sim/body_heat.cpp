@@ -171,7 +171,7 @@ bool pull_one_unit(int32_t& temperature, int32_t& heat_store, int32_t target) {
 }
 
 // Pulls the component's layers and growths; false when one is not at its target yet.
-bool regulate_component(ComponentState& state, const BodyComponent& definition, int32_t target) {
+bool regulate_component(ComponentState& state, int32_t target) {
     if (state.gone || !(state.third_cache > 0)) return true;
     bool settled = true;
     for (auto& layer : state.layers) {
@@ -181,7 +181,6 @@ bool regulate_component(ComponentState& state, const BodyComponent& definition, 
             if (growth && growth->amount != 0)
                 settled = pull_one_unit(growth->temperature, growth->heat_store, target) && settled;
     }
-    (void)definition;
     return settled;
 }
 
@@ -203,13 +202,11 @@ void regulate_body_temperature(CreatureBody& body) {
         BodyPart& part = *parts[p];
         const int32_t pi = static_cast<int32_t>(p);
         if (const BodyComponent* definition = component_definition(body, pi, -1))
-            settled = regulate_component(part.state, *definition, base + definition->body_temperature_modifier) &&
-                      settled;
+            settled = regulate_component(part.state, base + definition->body_temperature_modifier) && settled;
         for (size_t a = 0; a < part.adjuncts.size(); ++a)
             if (const BodyComponent* definition = component_definition(body, pi, static_cast<int32_t>(a)))
-                settled = regulate_component(part.adjuncts[a]->state, *definition,
-                                             base + definition->body_temperature_modifier) &&
-                          settled;
+                settled =
+                    regulate_component(part.adjuncts[a]->state, base + definition->body_temperature_modifier) && settled;
     }
     if (settled) flags = static_cast<int16_t>(flags | BODY_TEMPERATURE_SETTLED);
 }
