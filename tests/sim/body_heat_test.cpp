@@ -143,6 +143,30 @@ TEST_F(BodyInAir, ABodyInSteadyAirSettlesAndThenCostsOnlyFlagTestsUntilTheAirCha
     EXPECT_EQ(layer_temperature(TRUNK, 0), 2900 - (200 / 4 + 1) / 7);
 }
 
+// The factor spreads from the part with the entry up to its parents, down to its children and
+// to their adjuncts; with no entry anywhere nothing is regulated and the body counts as settled.
+TEST_F(BodyInAir, RegulationFactorsSpreadFromTheirEntryAndWithoutOneNothingIsPulled) {
+    definition_->parts[TRUNK]->component.functions.clear();
+    auto regulate = std::make_unique<PartFunction>();
+    regulate->type = FUNCTION_REGULATE_TEMPERATURE;
+    regulate->tissue_layer = -1;
+    definition_->parts[HAND]->component.functions.push_back(std::move(regulate));
+    make_body(body(), *definition_, true);
+    update_regulation_factors(body());
+    for (int32_t part : {TRUNK, ARM, HAND})
+        EXPECT_EQ(body().parts.parts[static_cast<size_t>(part)]->state.third_cache, 1.0) << part;
+    EXPECT_EQ(body().parts.parts[ARM]->adjuncts[CLAW]->state.third_cache, 1.0);
+
+    body() = CreatureBody();
+    definition_->parts[HAND]->component.functions.clear();
+    make_body(body(), *definition_, true);
+    body().parts.parts[ARM]->state.layers[0]->temperature = 2000;
+    regulate_body_temperature(body());
+    EXPECT_EQ(body().parts.parts[ARM]->state.third_cache, -1.0);
+    EXPECT_EQ(layer_temperature(ARM, 0), 2000);
+    EXPECT_TRUE(body().parts.body_flags & BODY_TEMPERATURE_SETTLED);
+}
+
 // ---- Thermal injury ---------------------------------------------------------------------------
 
 class ThermalInjury : public ::testing::Test {
