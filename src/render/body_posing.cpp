@@ -1,5 +1,7 @@
 #include "render/body_posing.h"
 
+#include <cmath>
+
 #include "render/mesh_slot.h"
 #include "sim/creature_body.h"
 
@@ -9,7 +11,58 @@ void set_identity(float frame[9]) {
     for (int k = 0; k < 9; ++k) frame[k] = (k % 4 == 0) ? 1.0f : 0.0f;
 }
 
+// a / |a|, or (0, 0, 1) for a zero vector.
+void normalise_or_up(float a[3]) {
+    const float length = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    if (length == 0.0f) {
+        a[0] = 0.0f;
+        a[1] = 0.0f;
+        a[2] = 1.0f;
+        return;
+    }
+    for (int k = 0; k < 3; ++k) a[k] /= length;
+}
+
+void set_column(float frame[9], int column, const float v[3]) {
+    for (int row = 0; row < 3; ++row) frame[row * 3 + column] = v[row];
+}
+
+void cross(const float a[3], const float b[3], float out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
 }  // namespace
+
+void orthonormalize_frame(float axis[3], float reference[3], float frame[9]) {
+    normalise_or_up(axis);
+    normalise_or_up(reference);
+    set_column(frame, 2, axis);
+    const float d = axis[0] * reference[0] + axis[1] * reference[1] + axis[2] * reference[2];
+    float first[3] = {1, 0, 0};
+    float second[3] = {0, 1, 0};
+    if (d != 1.0f && d != -1.0f) {
+        cross(axis, reference, first);
+        const float length = std::sqrt(first[0] * first[0] + first[1] * first[1] + first[2] * first[2]);
+        // Rounding can leave |d| just below 1 with a cross product of nothing; keep the plain axes then.
+        if (length > 0.0f) {
+            for (float& c : first) c /= length;
+            cross(first, axis, second);
+        } else {
+            first[0] = 1, first[1] = 0, first[2] = 0;
+        }
+    }
+    set_column(frame, 0, first);
+    set_column(frame, 1, second);
+    const float det = frame[0] * (frame[4] * frame[8] - frame[5] * frame[7]) -
+                      frame[1] * (frame[3] * frame[8] - frame[5] * frame[6]) +
+                      frame[2] * (frame[3] * frame[7] - frame[4] * frame[6]);
+    if (det < 0.0f) {
+        const int column = frame[0] > 0.0f ? 1 : 0;
+        for (int row = 0; row < 3; ++row) frame[row * 3 + column] = -frame[row * 3 + column];
+    }
+}
 
 void build_bone_frame(const ModelTemplate& /*model*/, const MeshSlot& /*slot*/, int32_t /*m*/, float frame[9]) {
     set_identity(frame);

@@ -12,6 +12,11 @@ struct CreatureModel;
 struct MeshSlot;
 struct ModelTemplate;
 
+// A frame (by rows) whose third column is the axis and whose first is perpendicular to both axis
+// and reference; a right-handed frame of the axes when they are parallel. Both directions are
+// normalised in place ((0, 0, 1) for a zero one).
+void orthonormalize_frame(float axis[3], float reference[3], float frame[9]);
+
 // The frame (by rows; its third column the bone's axis) of model m in the slot, from the caste's
 // template or a body's own model. Stand-in: the identity.
 void build_bone_frame(const ModelTemplate& model, const MeshSlot& slot, int32_t m, float frame[9]);

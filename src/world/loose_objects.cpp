@@ -170,3 +170,19 @@ LooseObject* launch_from_body_part(CreatureEntry& entry, int32_t /*part*/, int32
     remove_item(item, false, -1);
     return nullptr;
 }
+
+void move_loose_object(int32_t /*index*/) {}
+
+bool collide_loose_object(int32_t, int32_t, int32_t, int32_t, float, float, float, float, float, float,
+                          float& displacement_x, float& displacement_y, float& displacement_z, int32_t& hit_block,
+                          int32_t& hit_triangle) {
+    displacement_x = displacement_y = displacement_z = 0;
+    hit_block = hit_triangle = -1;
+    return false;
+}
+
+bool land_loose_object(int32_t, int32_t, int32_t, int32_t, float, float, float) { return false; }
+
+void write_loose_object(ByteWriter&, const LooseObject&) {}
+
+bool read_loose_object(ByteReader&, LooseObject&) { return false; }
