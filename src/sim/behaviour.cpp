@@ -24,3 +24,7 @@ bool is_creature_idle(const CreatureHandle& handle, uint8_t allow_moving) {
     }
     return true;
 }
+
+// Stand-ins until the attack planning lands.
+std::vector<AimedPart> attack_candidates(const CreatureEntry&, int32_t) { return {}; }
+bool plan_attack(int32_t, CreatureEntry&, int32_t, uint8_t, int32_t) { return false; }
