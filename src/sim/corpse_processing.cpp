@@ -23,7 +23,8 @@
 
 namespace {
 
-// A cut piece or a dropped body lies straight along y; a finished part's children stand up.
+// The lies are (turn, direction x, direction y, last value): a cut piece lies straight; a
+// finished part's children are set down with only the last value.
 constexpr PlacementLie LIE_FLAT{0.0f, 1.0f, 0.0f, 0.0f};
 constexpr PlacementLie LIE_UPRIGHT{0.0f, 0.0f, 0.0f, 1.0f};
 
