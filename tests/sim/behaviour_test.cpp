@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gen/fighting_styles.h"
 #include "platform/message_log.h"
 #include "platform/random.h"
 #include "sim/action_queues.h"
@@ -515,6 +516,73 @@ TEST_F(Behaviour, PlanAttackTakesUsableOptionsOnly) {
         TearDown();
         SetUp();
     }
+}
+
+// Technique: only those of the strike's style count; an exclusive one is the only one
+// considered; for a natural style a technique fits only the striking part's own attack kind.
+TEST_F(Behaviour, TheTechniqueFollowsItsStyleAndFitsTheStrikingPart) {
+    struct Technique {
+        int32_t style;
+        int16_t frequency;
+        uint8_t exclusive;
+    };
+    struct Case {
+        const char* what;
+        uint8_t natural;
+        std::vector<Technique> techniques;  // technique k of style s serves attack kind 15 + k
+        int32_t chosen;                     // index into techniques, -1 none
+    };
+    const Case cases[] = {
+        {"held style, any technique fits", 0, {{0, 60, 0}}, 0},
+        {"natural style, only the kick fits", 1, {{0, 60, 0}, {0, 60, 0}}, 1},
+        {"an exclusive misfit leaves none", 1, {{0, 60, 1}, {0, 60, 0}}, -1},
+        {"an exclusive fit is taken", 1, {{0, 60, 0}, {0, 0, 1}}, 1},
+        {"no frequency and no exclusive", 0, {{0, 0, 0}, {0, 0, 0}}, -1},
+        {"another style's technique", 0, {{1, 60, 0}}, -1},
+    };
+    std::vector<FightingStyle> saved_styles;
+    saved_styles.swap(fighting_style_list);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fighting_style_list.assign(2, FightingStyle{});
+        for (FightingStyle& style : fighting_style_list) {
+            style.natural = c.natural;
+            style.techniques.resize(2);
+            style.techniques[0].attack_kind = 15;
+            style.techniques[1].attack_kind = 16;
+        }
+        definition_->parts[LEG]->component.attack = std::make_unique<AttackPart>();
+        definition_->parts[LEG]->component.attack->attack_skill = 16;
+        const int32_t attacker = add(10, 10, WOLF);
+        const int32_t target = add(11, 10, DEER, 0);
+        auto& skills = creature(attacker).minds[0]->skills;
+        auto style_entry = std::make_unique<SkillRecord>();
+        style_entry->kind = SKILL_FIGHTING_STYLE;
+        style_entry->key.first = STYLE_SKILL_SCHOOL;
+        SkillRecord* style = style_entry.get();
+        skills.push_back(std::move(style_entry));
+        std::vector<SkillRecord*> records;
+        for (size_t k = 0; k < c.techniques.size(); ++k) {
+            auto t = std::make_unique<SkillRecord>();
+            t->kind = SKILL_FIGHTING_STYLE;
+            t->key.first = STYLE_SKILL_TECHNIQUE;
+            t->key.k1 = c.techniques[k].style;
+            t->key.k2 = static_cast<int32_t>(k);
+            t->key.k3 = (c.techniques[k].frequency & 0xFFFF) | (c.techniques[k].exclusive << 16);
+            records.push_back(t.get());
+            skills.push_back(std::move(t));
+        }
+        add_strike(attacker, LEG, 100, 1);
+        intent(attacker).strike_options[0]->melee.style = style;
+        for (int k = 0; k < 5; ++k) intent(attacker).attack_category_weights[k] = 0;
+        ASSERT_TRUE(plan_attack(attacker, entry(target), 0, 0, -1));
+        const auto& attack = std::get<AttackPayload>(intent(attacker).prepared_actions[0]->payload);
+        EXPECT_EQ(attack.strike.style, style);
+        EXPECT_EQ(attack.strike.technique, c.chosen < 0 ? nullptr : records[static_cast<size_t>(c.chosen)]);
+        TearDown();
+        SetUp();
+    }
+    fighting_style_list.swap(saved_styles);
 }
 
 struct IdleCase {
