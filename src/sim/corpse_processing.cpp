@@ -241,7 +241,10 @@ bool complete_corpse_processing(int32_t creature_index, int32_t action_index) {
     GraspSet spare_grasps;
     Work work{actor, item, *data, *data->body, data->grasps ? *data->grasps : spare_grasps,
               target.components[2], target.components[3] < 0 ? -1 : target.components[3]};
-    if (!component_state(work.body, work.part, work.adjunct)) return true;
+    // A part cut away since the order was given is a vanished target: cutting it again would
+    // make a piece of nothing.
+    const ComponentState* start = component_state(work.body, work.part, work.adjunct);
+    if (!start || start->gone) return true;
 
     switch (payload->operation) {
     case PROCESS_GUT:

@@ -237,6 +237,20 @@ TEST_F(CorpseProcessing, BluntImplementsDoNothing) {
     EXPECT_TRUE(corpse_body().wounds.empty());
 }
 
+TEST_F(CorpseProcessing, APartAlreadyCutAwayIsLeftAlone) {
+    EXPECT_TRUE(process(corpse_, ARM, -1, PROCESS_MUTILATE, knife_));
+    const size_t items = world_items.size();
+    const size_t wounds = corpse_body().wounds.size();
+    clear_message_log();
+    for (int16_t op : {PROCESS_GUT, PROCESS_SKIN, PROCESS_BUTCHER, PROCESS_MUTILATE}) {
+        EXPECT_TRUE(process(corpse_, ARM, -1, op, knife_));
+        EXPECT_EQ(world_items.size(), items) << op;
+        EXPECT_EQ(corpse_body().wounds.size(), wounds) << op;
+    }
+    EXPECT_TRUE(message_log.empty());
+    EXPECT_EQ(data(*corpse_).form, BODY_ITEM_MUTILATED_CORPSE);
+}
+
 TEST_F(CorpseProcessing, OthersProcessSilently) {
     player_creature_id = PLAYER_ID + 1;
     player_index = 5;
