@@ -27,10 +27,6 @@ constexpr int32_t WANDER_REACH = 50;  // world units either way
 constexpr int32_t WAIT_TICKS = 100;
 constexpr float TILE_UNITS = 20.0f;
 
-// Target levels of the search.
-constexpr int32_t LEVEL_SEEN = 1;
-constexpr int32_t LEVEL_CONSCIOUS = 2;
-
 Creature* live_creature(const CreatureEntry* entry) {
     Creature* creature = creature_of_entry(entry);
     return creature && creature->body ? creature : nullptr;
@@ -146,34 +142,47 @@ TargetCheck check_present_target(CreatureEntry& entry, int32_t mind_index, MindI
     return check;
 }
 
-int32_t target_level(const CreatureEntry& entry, const CreatureBody& body, int32_t candidate) {
+// Whether creature_list[candidate] may become the target at all, before sight is asked:
+// alive, not an ergovore, of another species or the player, and near enough.
+bool may_become_target(const CreatureEntry& entry, const CreatureBody& body, int32_t candidate) {
     const CreatureEntry* other = creature_list[static_cast<size_t>(candidate)].get();
     const Creature* creature = live_creature(other);
-    if (!creature) return 0;
+    if (!creature) return false;
     const CreatureBody& other_body = *creature->body;
-    if (other_body.alive == 0 || is_ergovore(other_body.species)) return 0;
-    if (other_body.species == body.species && candidate != player_index) return 0;
+    if (other_body.alive == 0 || is_ergovore(other_body.species)) return false;
+    if (other_body.species == body.species && candidate != player_index) return false;
     const int64_t tiles = std::llabs(static_cast<int64_t>(other->world_tile_x) - entry.world_tile_x) +
                           std::llabs(static_cast<int64_t>(other->world_tile_y) - entry.world_tile_y) +
                           std::llabs(static_cast<int64_t>(other->world_tile_z) - entry.world_tile_z);
-    if (tiles > TARGET_SEARCH_TILES) return 0;
-    if (!sees_from(*other, entry)) return 0;
-    return other_body.unconscious == 0 ? LEVEL_CONSCIOUS : LEVEL_SEEN;
+    return tiles <= TARGET_SEARCH_TILES;
 }
 
+bool is_unconscious(int32_t candidate) { return live_creature(creature_list[static_cast<size_t>(candidate)].get())->body->unconscious != 0; }
+
+bool sees_candidate(const CreatureEntry& entry, int32_t candidate) {
+    return sees_from(*creature_list[static_cast<size_t>(candidate)], entry);
+}
+
+// Levels: seen (1) and seen and conscious (2); the best level present is chosen from. Sight is the
+// costly test, so the conscious candidates are looked at first and the unconscious ones only
+// when no conscious one is seen; the candidates, their order and the draw stay the same.
 void search_for_target(int32_t index, CreatureEntry& entry, int32_t mind_index, MindIntent& intent, const CreatureBody& body) {
     const bool keeping_unconscious = intent.primary_target.kind == THING_CREATURE;
-    int32_t best = LEVEL_SEEN;
-    std::vector<int32_t> levels(creature_list.size(), 0);
+    std::vector<int32_t> awake, asleep;
     for (size_t i = 0; i < creature_list.size(); ++i) {
-        if (static_cast<int32_t>(i) == index) continue;
-        levels[i] = target_level(entry, body, static_cast<int32_t>(i));
-        if (levels[i] == LEVEL_CONSCIOUS) best = LEVEL_CONSCIOUS;
+        const auto candidate = static_cast<int32_t>(i);
+        if (candidate == index || !may_become_target(entry, body, candidate)) continue;
+        (is_unconscious(candidate) ? asleep : awake).push_back(candidate);
     }
-    if (keeping_unconscious && best == LEVEL_SEEN) return;
     std::vector<int32_t> chosen;
-    for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i] == best) chosen.push_back(static_cast<int32_t>(i));
+    for (int32_t candidate : awake)
+        if (sees_candidate(entry, candidate)) chosen.push_back(candidate);
+    if (chosen.empty()) {
+        // The best level is 1: an unconscious target in hand is kept.
+        if (keeping_unconscious) return;
+        for (int32_t candidate : asleep)
+            if (sees_candidate(entry, candidate)) chosen.push_back(candidate);
+    }
     if (chosen.empty()) return;
     const int32_t pick = chosen[static_cast<size_t>(random_below(static_cast<uint32_t>(chosen.size())))];
     ThingRef ref;
