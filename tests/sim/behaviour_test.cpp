@@ -368,6 +368,61 @@ TEST_F(Behaviour, WithinReachItStrikesBeyondItWalks) {
     }
 }
 
+// Walking toward a target two tiles off: straight on unless the tile ahead is floor; then up a
+// tile, as often as needed, from a custom tile or from a surface tile toward ground; no move
+// otherwise, nor when the climb leaves the loaded map.
+TEST_F(Behaviour, TheApproachClimbsOnlyWhereItsOwnTileLetsIt) {
+    constexpr uint8_t OWN = 255;  // a tile kind of its own
+    struct Case {
+        const char* what;
+        uint8_t own;
+        std::vector<uint8_t> ahead;  // the tiles ahead from z 4 up; the rest stay open
+        bool moves;
+    };
+    const int32_t top = CHUNK_BLOCKS_Z * BLOCK_TILES_Z;
+    const Case cases[] = {
+        {"open ahead", BUILD_OPEN, {}, true},
+        {"a wall, from an open tile", BUILD_OPEN, {BUILD_WALL}, false},
+        {"ground, from a surface tile", BUILD_SURFACE, {BUILD_GROUND}, true},
+        {"a wall, from a surface tile", BUILD_SURFACE, {BUILD_WALL}, false},
+        {"two of ground, from a surface tile", BUILD_SURFACE, {BUILD_GROUND, BUILD_GROUND}, true},
+        {"ground then a wall, from a surface tile", BUILD_SURFACE, {BUILD_GROUND, BUILD_WALL}, false},
+        {"walls, from a custom tile", OWN, {BUILD_WALL, BUILD_WALL, BUILD_GROUND}, true},
+        {"walls to the top of the map, from a custom tile", OWN,
+         std::vector<uint8_t>(static_cast<size_t>(top - GROUND_TOP), BUILD_WALL), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t hunter = add(10, 10, WOLF);
+        const int32_t prey = add(12, 10, DEER, 0);
+        aim_at(hunter, prey);
+        keep_busy(hunter);
+        if (c.own == OWN) {
+            MapBlock& block = *loaded_blocks[static_cast<size_t>(entry(hunter).block_index)];
+            block.own_kinds.push_back(std::make_unique<TileKind>(init_tile_kind(SHAPE_OWN, &block, 2, 2, 0)));
+            MapTile& tile = block.tiles[static_cast<size_t>(block_tile_index(2, 2, 0))];
+            tile.flags = TILE_OWN_KIND | TILE_OPEN;
+            tile.kind_index = static_cast<int16_t>(block.own_kinds.size() - 1);
+        } else {
+            set_tile(10, 10, GROUND_TOP, c.own);
+        }
+        for (size_t z = 0; z < c.ahead.size(); ++z) set_tile(12, 10, GROUND_TOP + static_cast<int32_t>(z), c.ahead[z]);
+        seek_state(100, false);
+        update_creature_behaviour(hunter, 0);
+        EXPECT_EQ(target_of(hunter), &entry(prey));
+        if (c.moves) {
+            ASSERT_EQ(order_kinds(hunter), std::vector<int16_t>{ORDER_MOVE});
+            const auto& walk = std::get<MoveOrderPayload>(intent(hunter).prepared_actions[0]->payload);
+            EXPECT_FLOAT_EQ(walk.dx, 40.0f);
+            EXPECT_FLOAT_EQ(walk.dy, 0.0f);
+        } else {
+            EXPECT_TRUE(intent(hunter).prepared_actions.empty());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // An idle creature with nothing to do is given a wait of 100 ticks.
 TEST_F(Behaviour, AnIdleCreatureWithNoOrdersWaits) {
     const int32_t idler = add(10, 10, DEER, 0);
