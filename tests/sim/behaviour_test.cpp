@@ -423,6 +423,34 @@ TEST_F(Behaviour, TheApproachClimbsOnlyWhereItsOwnTileLetsIt) {
     }
 }
 
+// Mode 1 takes one random step and waits in mode 2 while a move is in progress; with no move
+// left it decides again and walks toward the target.
+TEST_F(Behaviour, ARandomStepIsTakenThenAwaited) {
+    const int32_t hunter = add(10, 10, WOLF);
+    const int32_t prey = add(14, 10, DEER, 0);
+    aim_at(hunter, prey);
+    intent(hunter).behaviour_mode = BEHAVIOUR_MODE_RANDOM_STEP;
+    update_creature_behaviour(hunter, 0);
+    EXPECT_EQ(intent(hunter).behaviour_mode, BEHAVIOUR_MODE_STEPPING);
+    ASSERT_EQ(order_kinds(hunter), std::vector<int16_t>{ORDER_MOVE});
+    const auto& step = std::get<MoveOrderPayload>(intent(hunter).prepared_actions[0]->payload);
+    EXPECT_LE(std::abs(step.dx), 50.0f);
+    remove_prepared_action(*entry(hunter).handle, intent(hunter), 0);
+    auto moving = std::make_unique<ActiveAction>();
+    init_active_action(*moving);
+    moving->kind = ACTION_MOVE;
+    moving->payload = new_action_payload(ACTION_MOVE);
+    add_active_action(*entry(hunter).handle, std::move(moving));
+    update_creature_behaviour(hunter, 0);
+    EXPECT_EQ(intent(hunter).behaviour_mode, BEHAVIOUR_MODE_STEPPING);
+    EXPECT_TRUE(intent(hunter).prepared_actions.empty());
+    remove_active_action(*entry(hunter).handle, 0);
+    update_creature_behaviour(hunter, 0);
+    EXPECT_EQ(intent(hunter).behaviour_mode, BEHAVIOUR_MODE_DECIDE);
+    ASSERT_EQ(order_kinds(hunter), std::vector<int16_t>{ORDER_MOVE});
+    EXPECT_FLOAT_EQ(std::get<MoveOrderPayload>(intent(hunter).prepared_actions[0]->payload).dx, 80.0f);
+}
+
 // An idle creature with nothing to do is given a wait of 100 ticks.
 TEST_F(Behaviour, AnIdleCreatureWithNoOrdersWaits) {
     const int32_t idler = add(10, 10, DEER, 0);
