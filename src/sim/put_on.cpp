@@ -67,12 +67,14 @@ int32_t entry_at(const std::vector<int32_t>& list, size_t j, int32_t fallback) {
 
 void tie_on(PutOnPayload& payload, CreatureEntry& target, Creature& creature, GraspSet& set) {
     // The hands let go of what they carry to be put on.
+    // A listed grasp is looked up in the set before it is read: one listed twice is gone by its
+    // second turn, and one no longer in the set is only dropped from the list.
     for (size_t i = payload.grasps.size(); i-- > 0;) {
-        Grasp* grasp = payload.grasps[i];
-        if (grasp && grasp->mode == GRASP_TIED) continue;
-        const int32_t at = index_in_set(set, grasp);
+        if (i >= payload.grasps.size()) continue;
+        const int32_t at = index_in_set(set, payload.grasps[i]);
+        if (at >= 0 && set.grasps[static_cast<size_t>(at)]->mode == GRASP_TIED) continue;
         if (at >= 0) remove_grasp(set, at, false, true);
-        if (i < payload.grasps.size()) payload.grasps.erase(payload.grasps.begin() + static_cast<std::ptrdiff_t>(i));
+        payload.grasps.erase(payload.grasps.begin() + static_cast<std::ptrdiff_t>(i));
     }
     const size_t before = set.grasps.size();
     std::vector<uint8_t> kept(before, 0);
