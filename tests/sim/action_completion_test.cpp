@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/grasp.h"
@@ -385,6 +386,37 @@ TEST_F(GroundPiece, APieceIsNamedByItsFormAndMaterialAndTaken) {
         clear_grasps(creature().grasps, false, true);
         remove_item(piece, false, 0);
     }
+}
+
+// A hard pebble of a listed material is a nugget when the material is rare (500 or less).
+TEST_F(GroundPiece, ARareListedMaterialGivesANugget) {
+    auto listed = std::make_unique<MaterialListEntry>();
+    init_material(listed->material);
+    listed->material.name = "gold";
+    auto state = std::make_unique<MaterialState>();
+    state->kind = STATE_SOLID;
+    state->solid.durability = 5;
+    state->solid.density = 0.001;
+    listed->material.states.push_back(std::move(state));
+    material_list.push_back(std::move(listed));
+    auto gold = std::make_unique<GroundCover>();
+    init_material_ref(gold->material);
+    gold->material.kind = REF_MATERIAL_LIST;
+    gold->material.index = 0;
+    gold->material.form = FORM_PEBBLES;
+    gold->share = 40;
+    grid->covers.push_back(std::move(gold));
+    for (auto [rarity, name] : {std::pair<int16_t, const char*>{400, "gold Nugget"}, {500, "gold Nugget"},
+                                {501, "gold Pebble"}}) {
+        SCOPED_TRACE(rarity);
+        material_list[0]->rarity = rarity;
+        ASSERT_TRUE(complete(add_action(ACTION_PICK_UP, payload_for(place))));
+        ASSERT_EQ(world_items.size(), 1u);
+        EXPECT_EQ(*world_items[0]->name, name);
+        clear_grasps(creature().grasps, false, true);
+        remove_item(world_items[0].get(), false, 0);
+    }
+    clear_material_list();
 }
 
 // Only covers solid in their state count and can be chosen; the draw picks by share.
