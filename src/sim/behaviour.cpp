@@ -27,7 +27,7 @@ constexpr int32_t WANDER_REACH = 50;  // world units either way
 constexpr int32_t WAIT_TICKS = 100;
 constexpr float TILE_UNITS = 20.0f;
 
-Creature* live_creature(const CreatureEntry* entry) {
+Creature* creature_with_body(const CreatureEntry* entry) {
     Creature* creature = creature_of_entry(entry);
     return creature && creature->body ? creature : nullptr;
 }
@@ -56,7 +56,7 @@ void queue_move(CreatureHandle& handle, int32_t mind_index, const MindIntent& in
     queue_creature_action(handle, mind_index, std::move(order));
 }
 
-// A step of up to half a tile and a half in any direction; x is drawn before y.
+// A step of up to 50 units along each axis; x is drawn before y.
 void queue_wander(CreatureHandle& handle, int32_t mind_index, const MindIntent& intent) {
     const int32_t dx = random_below(2 * WANDER_REACH + 1) - WANDER_REACH;
     const int32_t dy = random_below(2 * WANDER_REACH + 1) - WANDER_REACH;
@@ -129,7 +129,7 @@ TargetCheck check_present_target(CreatureEntry& entry, int32_t mind_index, MindI
         clear_mind_target(entry, mind_index, PRIMARY_TARGET);
         return check;
     }
-    const Creature* prey = live_creature(target.creature);
+    const Creature* prey = creature_with_body(target.creature);
     if (!prey || prey->body->alive == 0) {
         clear_mind_target(entry, mind_index, PRIMARY_TARGET);
     } else if (random_below(SIGHT_CHECK_CHANCE) == 0 && !sees_from(*target.creature, entry)) {
@@ -137,7 +137,7 @@ TargetCheck check_present_target(CreatureEntry& entry, int32_t mind_index, MindI
     }
     if (target.kind != THING_CREATURE)
         check.lost = true;
-    else if (live_creature(target.creature)->body->unconscious != 0)
+    else if (creature_with_body(target.creature)->body->unconscious != 0)
         check.search_anyway = true;
     return check;
 }
@@ -146,7 +146,7 @@ TargetCheck check_present_target(CreatureEntry& entry, int32_t mind_index, MindI
 // alive, not an ergovore, of another species or the player, and near enough.
 bool may_become_target(const CreatureEntry& entry, const CreatureBody& body, int32_t candidate) {
     const CreatureEntry* other = creature_list[static_cast<size_t>(candidate)].get();
-    const Creature* creature = live_creature(other);
+    const Creature* creature = creature_with_body(other);
     if (!creature) return false;
     const CreatureBody& other_body = *creature->body;
     if (other_body.alive == 0 || is_ergovore(other_body.species)) return false;
@@ -157,7 +157,9 @@ bool may_become_target(const CreatureEntry& entry, const CreatureBody& body, int
     return tiles <= TARGET_SEARCH_TILES;
 }
 
-bool is_unconscious(int32_t candidate) { return live_creature(creature_list[static_cast<size_t>(candidate)].get())->body->unconscious != 0; }
+bool is_unconscious(int32_t candidate) {
+    return creature_with_body(creature_list[static_cast<size_t>(candidate)].get())->body->unconscious != 0;
+}
 
 bool sees_candidate(const CreatureEntry& entry, int32_t candidate) {
     return sees_from(*creature_list[static_cast<size_t>(candidate)], entry);
@@ -222,7 +224,7 @@ void update_creature_behaviour(int32_t index, int32_t mind_index) {
     host_trace("update_creature_behaviour " + std::to_string(index) + " " + std::to_string(mind_index));
     if (index == player_index || index < 0 || static_cast<size_t>(index) >= creature_list.size()) return;
     CreatureEntry* entry = creature_list[static_cast<size_t>(index)].get();
-    Creature* creature = live_creature(entry);
+    Creature* creature = creature_with_body(entry);
     if (!creature || mind_index < 0 || static_cast<size_t>(mind_index) >= creature->intents.size()) return;
     MindIntent* intent = creature->intents[static_cast<size_t>(mind_index)].get();
     const CreatureBody& body = *creature->body;
