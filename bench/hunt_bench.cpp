@@ -3,9 +3,9 @@
 // first, then creatures of several species on standable tiles of the player's chunk until the
 // list holds the wanted count, every second one fearless and aggressive, so the creature
 // behaviour sends about half of them after the others. Nothing but the behaviour gives orders.
-// Each world step is timed alone, wall clock and processor time, mean and worst, and the
-// behaviour's share apart: the link wraps update_creature_behaviour (bench/CMakeLists.txt) so the
-// step itself runs unchanged. Also the field of view from the player's tile, on open ground and
+// Each world step is timed alone, wall clock and processor time, mean and worst, and the shares
+// of the behaviour, the action driver and the things in flight apart: the link wraps those
+// functions (bench/CMakeLists.txt) so the step itself runs unchanged. Also the field of view from the player's tile, on open ground and
 // in a town of walled rooms.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "app/game_tick.h"
 #include "defs/species.h"
@@ -28,23 +29,38 @@
 
 namespace {
 
-bool timing_behaviour = false;
-double behaviour_tick_ms = 0;
+// The time of the world step's parts in the tick being timed: the behaviour of every creature,
+// the action driver and the things in flight.
+enum StepPart { PART_BEHAVIOUR, PART_ACTIONS, PART_LOOSE, PART_COUNT };
+bool timing_parts = false;
+double part_tick_ms[PART_COUNT] = {};
 
-}  // namespace
-
-extern "C" void __real__Z25update_creature_behaviourii(int32_t index, int32_t mind_index);
-
-// Stands in for update_creature_behaviour at the link: the time of each call is added up while
-// a benchmark times the step.
-extern "C" void __wrap__Z25update_creature_behaviourii(int32_t index, int32_t mind_index) {
-    if (!timing_behaviour) {
-        __real__Z25update_creature_behaviourii(index, mind_index);
+template <class Call>
+void time_part(StepPart part, Call call) {
+    if (!timing_parts) {
+        call();
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    __real__Z25update_creature_behaviourii(index, mind_index);
-    behaviour_tick_ms += ms_since(start);
+    call();
+    part_tick_ms[part] += ms_since(start);
+}
+
+}  // namespace
+
+// Stand in for the timed parts at the link (bench/CMakeLists.txt), so the step itself runs
+// unchanged.
+extern "C" void __real__Z25update_creature_behaviourii(int32_t index, int32_t mind_index);
+extern "C" void __real__Z20run_creature_actionsv();
+extern "C" void __real__Z20update_loose_objectsv();
+extern "C" void __wrap__Z25update_creature_behaviourii(int32_t index, int32_t mind_index) {
+    time_part(PART_BEHAVIOUR, [&] { __real__Z25update_creature_behaviourii(index, mind_index); });
+}
+extern "C" void __wrap__Z20run_creature_actionsv() {
+    time_part(PART_ACTIONS, [] { __real__Z20run_creature_actionsv(); });
+}
+extern "C" void __wrap__Z20update_loose_objectsv() {
+    time_part(PART_LOOSE, [] { __real__Z20update_loose_objectsv(); });
 }
 
 namespace {
@@ -90,13 +106,13 @@ void BM_WorldTickHunting(benchmark::State& state) {
     for (int32_t t = 0; t < WARM_UP_TICKS; ++t) advance_world();
 
     double sum_ms = 0, sum_cpu_ms = 0, worst_ms = 0, worst_cpu_ms = 0;
-    double sum_behaviour_ms = 0, worst_behaviour_ms = 0, worst_tick_behaviour_ms = 0;
+    double sum_part_ms[PART_COUNT] = {}, worst_part_ms[PART_COUNT] = {}, worst_tick_part_ms[PART_COUNT] = {};
     int64_t slow_ticks = 0;
     int64_t targeting = 0;
-    timing_behaviour = true;
+    timing_parts = true;
     for (auto _ : state) {
         for (int32_t t = 0; t < ticks; ++t) {
-            behaviour_tick_ms = 0;
+            for (double& ms : part_tick_ms) ms = 0;
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = cpu_ms();
             advance_world();
@@ -104,25 +120,32 @@ void BM_WorldTickHunting(benchmark::State& state) {
             const double ms = ms_since(start);
             sum_ms += ms;
             sum_cpu_ms += cpu;
-            if (ms > worst_ms) worst_tick_behaviour_ms = behaviour_tick_ms;
+            if (ms > worst_ms)
+                for (int p = 0; p < PART_COUNT; ++p) worst_tick_part_ms[p] = part_tick_ms[p];
             worst_ms = std::max(worst_ms, ms);
             slow_ticks += ms > SLOW_TICK_MS ? 1 : 0;
             worst_cpu_ms = std::max(worst_cpu_ms, cpu);
-            sum_behaviour_ms += behaviour_tick_ms;
-            worst_behaviour_ms = std::max(worst_behaviour_ms, behaviour_tick_ms);
+            for (int p = 0; p < PART_COUNT; ++p) {
+                sum_part_ms[p] += part_tick_ms[p];
+                worst_part_ms[p] = std::max(worst_part_ms[p], part_tick_ms[p]);
+            }
             for (const auto& entry : creature_list) targeting += has_creature_target(*entry) ? 1 : 0;
         }
     }
-    timing_behaviour = false;
+    timing_parts = false;
     const double n = static_cast<double>(ticks) * static_cast<double>(state.iterations());
     if (n == 0) return;
     state.counters["mean_ms"] = sum_ms / n;
     state.counters["worst_ms"] = worst_ms;
     state.counters["mean_cpu_ms"] = sum_cpu_ms / n;
     state.counters["worst_cpu_ms"] = worst_cpu_ms;
-    state.counters["behaviour_mean_ms"] = sum_behaviour_ms / n;
-    state.counters["behaviour_worst_ms"] = worst_behaviour_ms;
-    state.counters["worst_tick_behaviour_ms"] = worst_tick_behaviour_ms;
+    static const char* const part_names[PART_COUNT] = {"behaviour", "actions", "loose"};
+    for (int p = 0; p < PART_COUNT; ++p) {
+        const std::string name = part_names[p];
+        state.counters[name + "_mean_ms"] = sum_part_ms[p] / n;
+        state.counters[name + "_worst_ms"] = worst_part_ms[p];
+        state.counters["worst_tick_" + name + "_ms"] = worst_tick_part_ms[p];
+    }
     state.counters["ticks_over_5ms"] = static_cast<double>(slow_ticks);
     state.counters["hunters"] = static_cast<double>(hunters);
     state.counters["with_target_mean"] = static_cast<double>(targeting) / n;
