@@ -500,6 +500,14 @@ TEST_F(Completion, DroppingLetsTheItemFallAndAnUnheldItemIsLeftAlone) {
     EXPECT_EQ(loose_objects[0]->item, held);
     EXPECT_TRUE(creature().grasps.grasps.empty());
     for (const auto& ref : held->back_refs) EXPECT_NE(ref->kind, BACKREF_GRASP);
+    // Drawn tumble a first, then tumble b, then the spin, each (random(51) - 25) x 0.003076923.
+    random_state = 505;
+    float drawn[3];
+    for (float& d : drawn) d = static_cast<float>((random_below(51) - 25) * 0.003076923);
+    EXPECT_FLOAT_EQ(loose_objects[0]->tumble_a, drawn[0]);
+    EXPECT_FLOAT_EQ(loose_objects[0]->tumble_b, drawn[1]);
+    EXPECT_FLOAT_EQ(loose_objects[0]->spin_speed, drawn[2]);
+    EXPECT_FALSE(drawn[0] == drawn[1] && drawn[1] == drawn[2]);
 }
 
 class PutOn : public Completion {
