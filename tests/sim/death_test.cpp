@@ -503,6 +503,31 @@ TEST_F(Death, CuttingACorpsesPartTakesTheGraspsHeldThroughTheCorpse) {
     EXPECT_TRUE(part_gone(*held.body, FOOT));
 }
 
+// A thrown item leaves from the model point its grasp records: that of the holding arm's model,
+// not the hand of another part; the grasp is left for the caller.
+TEST_F(Death, AHeldItemFliesFromTheHoldingPartsModelPoint) {
+    body().parts.parts[ARM]->state.model_part = 4;
+    body().parts.parts[LEG]->state.model_part = 2;
+    ItemInstance* stone = hold(ARM, -1, GRASP_HELD, "stone");
+    body().size_factor = 1.5;
+    body().meshes[MESH_SLOT_DRAWN].pose_nodes = {PoseNode{LEG, -1, 2.0f, 1.0f}, PoseNode{ARM, -1, 9.0f, 2.5f}};
+    GraspSet& grasps = creature().grasps;
+    ASSERT_EQ(grasps.grasps.size(), 1u);
+    LooseObject* flying = launch_held_item(*entry_, grasps, 0, 0, 0.5f, -0.25f, 0.125f, 0.2f, 0.3f, 0.4f);
+    ASSERT_NE(flying, nullptr);
+    EXPECT_EQ(flying->item, stone);
+    EXPECT_FLOAT_EQ(flying->offset_z, entry_->offset_z + 13.5f);  // 1.5 x the arm's 9
+    EXPECT_FLOAT_EQ(flying->orientation[2], 2.5f);
+    EXPECT_EQ(flying->tumble_b, 0.3f);
+    EXPECT_EQ(flying->tumble_a, 0.4f);
+    EXPECT_EQ(flying->already_hit, std::vector<int32_t>{body().serial});
+    EXPECT_EQ(grasps.grasps[0]->held.size(), 1u);
+    // Nothing but an item is thrown this way.
+    EXPECT_EQ(launch_held_item(*entry_, grasps, 0, 1, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(launch_held_item(*entry_, grasps, 1, 0, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(loose_objects.size(), 1u);
+}
+
 // A severed piece flies from its part's model point: the body's size scales the point, the
 // speeds, spin and tumble (b before a) are the record's, and the body that lost it is never
 // struck by it. With nowhere to go (no loaded block) it leaves the world on its first tick.
