@@ -84,20 +84,11 @@ protected:
     // the given species; its markers and mesh slots are set (slot k's vertices are k and 10k).
     CreatureEntry& add_creature(const char* name, int32_t species, int32_t id, int32_t x, int32_t y, float ox = 10.0f,
                                 float oy = 10.0f) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = strength_fixture::make_creature_entry(*definition_, id, species, name);
         Creature& creature = *entry->handle->creature;
-        creature.id = id;
-        creature.body = std::make_unique<CreatureBody>();
-        strength_fixture::make_body(*creature.body, *definition_);
-        creature.body->name = name;
-        creature.body->species = species;
         for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot)
             creature.body->meshes[slot].model_vertices = {static_cast<float>(slot), static_cast<float>(slot * 10)};
-        creature.minds.push_back(std::make_unique<CreatureMind>());
         creature.minds[0]->species = species;
-        creature.intents.push_back(std::make_unique<MindIntent>());
         entry->world_tile_x = x;
         entry->world_tile_y = y;
         entry->world_tile_z = GROUND_TOP;

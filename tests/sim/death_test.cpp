@@ -91,20 +91,10 @@ protected:
     // A creature of the fixture's body with two minds, standing at the fixture's tile (offsets
     // all different) with its block marker, blood 5000 of 6000.
     CreatureEntry& add_creature(int32_t id) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = make_creature_entry(*definition_, id, 0, nullptr, 2);
         Creature& creature = *entry->handle->creature;
-        creature.id = id;
-        creature.body = std::make_unique<CreatureBody>();
-        make_body(*creature.body, *definition_);
-        creature.body->species = 0;
         creature.body->blood = 5000;
         creature.body->full_blood = 6000;
-        for (int m = 0; m < 2; ++m) {
-            creature.minds.push_back(std::make_unique<CreatureMind>());
-            creature.intents.push_back(std::make_unique<MindIntent>());
-        }
         entry->world_tile_x = TILE_X;
         entry->world_tile_y = TILE_Y;
         entry->world_tile_z = TILE_Z;

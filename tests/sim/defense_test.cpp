@@ -87,18 +87,9 @@ protected:
     }
 
     CreatureEntry& add_creature(const char* name, int32_t species, int32_t id, float offset_x) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = make_creature_entry(*definition_, id, species, name);
         Creature& creature = *entry->handle->creature;
-        creature.id = id;
-        creature.body = std::make_unique<CreatureBody>();
-        make_body(*creature.body, *definition_);
-        creature.body->name = name;
-        creature.body->species = species;
         lay_out_plan_pose(*creature.body, creature.body->meshes[MESH_SLOT_DRAWN]);
-        creature.minds.push_back(std::make_unique<CreatureMind>());
-        creature.intents.push_back(std::make_unique<MindIntent>());
         entry->world_tile_x = 3;
         entry->world_tile_y = 5;
         entry->world_tile_z = 4;
