@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "defs/species.h"
+#include "render/creature_model.h"
 #include "render/mesh_slot.h"
 #include "sim/creature_body.h"
 
@@ -81,4 +83,28 @@ void copy_body_mesh_slot(CreatureBody& body, int32_t source, int32_t /*model*/,
     if (source < 0 || source >= MESH_SLOT_COUNT) return;
     for (int32_t slot = 8; slot <= 10; ++slot)
         if (slot != source) copy_mesh_slot(body.meshes[slot], body.meshes[source]);
+}
+
+size_t body_model_count(const CreatureBody& body) {
+    if (body.model_kind != MODEL_FROM_TEMPLATE) return body.own_model ? body.own_model->model_parents.size() : 0;
+    return body.body_definition ? body.body_definition->model.model_numbers.size() : 0;
+}
+
+void rebuild_body_slot(CreatureBody& body, int32_t slot, const std::vector<uint8_t>& resting) {
+    if (body.model_kind == MODEL_OWN_WITH_TRACTS)
+        rebuild_jointed_mesh(body, slot, resting);
+    else
+        rebuild_damaged_mesh(body, slot, resting);
+}
+
+std::vector<uint8_t> first_shown_model(const CreatureBody& body, int32_t slot) {
+    std::vector<uint8_t> resting(body_model_count(body), 0);
+    if (slot < 0 || slot >= MESH_SLOT_COUNT) return resting;
+    const MeshSlot& shown = body.meshes[static_cast<size_t>(slot)];
+    for (size_t m = 0; m < resting.size() && m < shown.part_shown.size(); ++m)
+        if (shown.part_shown[m]) {
+            resting[m] = 1;
+            break;
+        }
+    return resting;
 }

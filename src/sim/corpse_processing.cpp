@@ -149,10 +149,7 @@ void pose_fallen_body(CreatureBody& body) {
     const std::vector<int16_t>* models = model_parts_of(body);
     std::vector<uint8_t> resting(models ? models->size() : 0, 0);
     if (!resting.empty()) resting[0] = 1;
-    if (body.model_kind == MODEL_OWN_WITH_TRACTS)
-        rebuild_jointed_mesh(body, MESH_SLOT_DRAWN, resting);
-    else
-        rebuild_damaged_mesh(body, MESH_SLOT_DRAWN, resting);
+    rebuild_body_slot(body, MESH_SLOT_DRAWN, resting);
 }
 
 // Everything the corpse held lands at the actor's feet and every grasp of the set goes.

@@ -177,15 +177,7 @@ void pose_corpse_at_rest(ItemInstance& item) {
     ItemBodyData* data = item.components[0].as<ItemBodyData>();
     if (!data || !data->body) return;
     CreatureBody& body = *data->body;
-    const MeshSlot& drawn = body.meshes[MESH_SLOT_DRAWN];
-    std::vector<uint8_t> resting(drawn.part_shown.size(), 0);
-    for (size_t m = 0; m < resting.size(); ++m)
-        if (drawn.part_shown[m]) {
-            resting[m] = 1;
-            break;
-        }
-    if (body.model_kind == MODEL_OWN_WITH_TRACTS) rebuild_jointed_mesh(body, MESH_SLOT_DRAWN, resting);
-    else rebuild_damaged_mesh(body, MESH_SLOT_DRAWN, resting);
+    rebuild_body_slot(body, MESH_SLOT_DRAWN, first_shown_model(body, MESH_SLOT_DRAWN));
 }
 
 // Step 6: lays the object in its tile (resting where it is, or at the ground face it met).
