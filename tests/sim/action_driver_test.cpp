@@ -222,8 +222,7 @@ TEST_F(ActionDriver, OneTickRunsThePassesInOrder) {
 
     run_creature_actions();
 
-    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"complete_action 1 0",
-                                                          "update_body_temperature 0", "collect_reactions 0",
+    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"update_body_temperature 0", "collect_reactions 0",
                                                           "update_body_temperature 1", "collect_reactions 1",
                                                           "update_body_health 0", "update_body_health 1"}));
     EXPECT_TRUE(creature_of(player).active_actions.empty());  // the blow is over
@@ -477,16 +476,19 @@ TEST_F(ActionDriver, ALongMoveStepsAlongItsDirection) {
     EXPECT_EQ(shown_levels[0], GROUND_TOP);
 }
 
-// Pressure completes once (it stays) and its time stops at 0: it is never completed again.
+// Pressure completes once (it stays, its time set to -1) and is never counted down or completed
+// again: the player is told once.
 TEST_F(ActionDriver, PressureStaysAfterCompleting) {
     CreatureEntry& entry = add_creature("Ulla", 0, PLAYER_ID, 10, 10);
     ActiveAction& pressure = add_action(entry, ACTION_APPLY_PRESSURE, 2);
     for (int tick = 0; tick < 12; ++tick) run_creature_actions();
     ASSERT_EQ(creature_of(entry).active_actions.size(), 1u);
     EXPECT_EQ(creature_of(entry).active_actions[0].get(), &pressure);
-    EXPECT_EQ(pressure.remaining, 0);
+    EXPECT_EQ(pressure.remaining, -1);
     EXPECT_EQ(pressure.completing, 0);
-    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"complete_action 0 0"}));
+    std::vector<std::string> told;
+    wrap_marked_text(told, "&cCYou begin to apply pressure to a wound.  ", LOG_PANEL_WIDTH, glyph_widths[FONT_S]);
+    EXPECT_EQ(message_log, told);
 }
 
 // A blow lands only within 25 units. The victim is helpless and every part of it out of reach,

@@ -359,8 +359,8 @@ TEST_F(Defense, AnAimedAdjunctKeepsItsSlotThroughTheHalving) {
 }
 
 // A held club whose first component is badly damaged: with no load it never breaks; with a load
-// that puts the chance past certainty it breaks, both messages are told, and the club is thrown
-// from the hand and leaves the grasp.
+// that puts the chance past certainty it breaks, both messages are told, and the piece and the
+// club are thrown from the hand, the club leaving the grasp.
 TEST_F(Defense, AWeaponBreaksOnlyUnderItsLoad) {
     struct Case {
         int32_t load;
@@ -400,7 +400,12 @@ TEST_F(Defense, AWeaponBreaksOnlyUnderItsLoad) {
         for (const auto& grasp : creature_of(*attacker_).grasps.grasps)
             for (const auto& ref : grasp->held) still_held = still_held || ref->item == club;
         EXPECT_EQ(still_held, !c.breaks);
-        EXPECT_EQ(loose_objects.size() - loose_before, c.breaks ? 1u : 0u);
+        // The broken-off piece flies from the hand, then the club itself.
+        ASSERT_EQ(loose_objects.size() - loose_before, c.breaks ? 2u : 0u);
+        if (c.breaks) {
+            EXPECT_NE(loose_objects[loose_before]->item, club);
+            EXPECT_EQ(loose_objects[loose_before + 1]->item, club);
+        }
         if (c.breaks)
             EXPECT_EQ(logged(), (std::vector<std::string>{"&cOThe club breaks!", "&cOThe pieces of the club fall away."}));
         else
