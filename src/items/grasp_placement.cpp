@@ -23,12 +23,6 @@ void add_to_points(std::vector<float>& points, const float offset[3], double sca
 
 bool valid_slot(int32_t slot) { return slot >= 0 && slot < MESH_SLOT_COUNT; }
 
-// How many models the body is posed from.
-size_t body_model_count(const CreatureBody& body) {
-    if (body.model_kind != MODEL_FROM_TEMPLATE) return body.own_model ? body.own_model->model_parents.size() : 0;
-    return body.body_definition ? body.body_definition->model.model_numbers.size() : 0;
-}
-
 // Poses a carried body that has no item model of its own at the holding part, then what it holds.
 void place_held_body(ItemInstance& item, int32_t slot, CreatureBody& holder, const float origin[3]) {
     ItemBodyData* data = item.components[0].as<ItemBodyData>();
@@ -36,16 +30,7 @@ void place_held_body(ItemInstance& item, int32_t slot, CreatureBody& holder, con
     CreatureBody& held = *data->body;
     MeshSlot& posed = held.meshes[slot];
     // The rest pose marks only the first model whose part shows in this slot.
-    std::vector<uint8_t> resting(body_model_count(held), 0);
-    for (size_t m = 0; m < resting.size() && m < posed.part_shown.size(); ++m)
-        if (posed.part_shown[m]) {
-            resting[m] = 1;
-            break;
-        }
-    if (held.model_kind == MODEL_OWN_WITH_TRACTS)
-        rebuild_jointed_mesh(held, slot, resting);
-    else
-        rebuild_damaged_mesh(held, slot, resting);
+    rebuild_body_slot(held, slot, first_shown_model(held, slot));
     add_to_points(posed.origins, origin, 1.0);
     add_to_points(posed.sized_vertices, origin, holder.size_factor);
     held.facing = 0;

@@ -82,3 +82,53 @@ void lay_out_plan_pose(const CreatureBody& body, MeshSlot& slot) {
         }
     for (PoseNode& node : slot.pose_nodes) node.joint_height -= lowest;
 }
+
+void body_model_points(const CreatureBody& body, std::vector<ModelPoint>& points) {
+    points.clear();
+    for (const PoseNode& node : body.meshes[MESH_SLOT_DRAWN].pose_nodes) {
+        ModelPoint point;
+        point.first[2] = node.joint_height;
+        point.second[2] = node.joint_height - node.half_extent;
+        point.radius = node.half_extent;
+        point.part = node.part;
+        point.adjunct = node.adjunct;
+        points.push_back(point);
+    }
+}
+
+void body_model_half_extents(const CreatureBody& body, float half_extents[3]) {
+    float widest = 0;
+    float top = 0;
+    for (const PoseNode& node : body.meshes[MESH_SLOT_DRAWN].pose_nodes) {
+        widest = std::max(widest, node.half_extent);
+        top = std::max(top, node.joint_height + node.half_extent);
+    }
+    half_extents[0] = widest;
+    half_extents[1] = widest;
+    half_extents[2] = 0.5f * top;
+}
+
+bool find_model_point(const CreatureBody& body, int32_t part, int32_t adjunct, ModelPoint& point) {
+    const PoseNode* node = find_pose_node(body, part, adjunct);
+    if (!node) return false;
+    point = ModelPoint{};
+    point.first[2] = node->joint_height;
+    point.second[2] = node->joint_height - node->half_extent;
+    point.radius = node->half_extent;
+    point.part = node->part;
+    point.adjunct = node->adjunct;
+    return true;
+}
+
+bool find_model_point_of_model(const CreatureBody& body, int32_t model, ModelPoint& point) {
+    if (model < 0) return false;
+    const auto& parts = body.parts.parts;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (!parts[k]) continue;
+        if (parts[k]->state.model_part == model) return find_model_point(body, static_cast<int32_t>(k), -1, point);
+        for (size_t a = 0; a < parts[k]->adjuncts.size(); ++a)
+            if (parts[k]->adjuncts[a] && parts[k]->adjuncts[a]->state.model_part == model)
+                return find_model_point(body, static_cast<int32_t>(k), static_cast<int32_t>(a), point);
+    }
+    return false;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "render/mesh_slot.h"
 
@@ -14,6 +15,27 @@ struct CreatureBody;
 
 // The node of (part, adjunct) in the body's drawn slot; null when the slot has none for it.
 const PoseNode* find_pose_node(const CreatureBody& body, int32_t part, int32_t adjunct);
+
+// A point of the body's model that things in flight strike and leave from: two positions (its
+// joint and its far end, model scale, x forward, z up), its radius and the part it belongs to.
+struct ModelPoint {
+    float first[3] = {0, 0, 0};
+    float second[3] = {0, 0, 0};
+    float radius = 0;
+    int16_t part = 0;
+    int16_t adjunct = -1;  // -1 the part itself
+};
+
+// The body's model points, and the half extents of its model along x, y, z (model scale).
+// Stand-ins until the body meshes are posed: one point per node of the drawn slot's pose, on the
+// vertical axis from the node's joint down by its half extent, its radius the half extent; the
+// model's half extents are the widest node's and half the pose's height.
+void body_model_points(const CreatureBody& body, std::vector<ModelPoint>& points);
+void body_model_half_extents(const CreatureBody& body, float half_extents[3]);
+// The model point of (part, adjunct), or of the part that model `model` of the template stands
+// for; false when the body has none.
+bool find_model_point(const CreatureBody& body, int32_t part, int32_t adjunct, ModelPoint& point);
+bool find_model_point_of_model(const CreatureBody& body, int32_t model, ModelPoint& point);
 
 // Stand-in pose: one node per part and adjunct of the body, in part order, each part followed
 // by its adjuncts, laid out from the body plan; replaces the slot's nodes. A body without a

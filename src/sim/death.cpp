@@ -68,10 +68,7 @@ void rebuild_item_body_pose(CreatureBody& body, bool first_present) {
         resting[m] = 1;
         break;
     }
-    if (body.model_kind == MODEL_OWN_WITH_TRACTS)
-        rebuild_jointed_mesh(body, MESH_SLOT_DRAWN, resting);
-    else
-        rebuild_damaged_mesh(body, MESH_SLOT_DRAWN, resting);
+    rebuild_body_slot(body, MESH_SLOT_DRAWN, resting);
 }
 
 // A new item in the world, without class, carrying a new body copied from `source` and an empty

@@ -350,6 +350,21 @@ void empty_area(ActiveArea& area, bool keep_player) {
     area.region_grids.clear();
 }
 
+// How many cells of the level below each level holds, along one axis.
+struct CellScale {
+    int32_t locals_per_area;
+    int32_t areas_per_region;
+};
+
+// A cell's place along one axis counted in cells of its own level on the centre's grid.
+int32_t area_position(const CellScale& s, int32_t region, int32_t area, const AxisCells& centre_region) {
+    return area + (region - centre_region.index) * s.areas_per_region;
+}
+int32_t local_position(const CellScale& s, int32_t region, int32_t area, int32_t local, const AxisCells& centre_region,
+                       const AxisCells& centre_area) {
+    return local + (area_position(s, region, area, centre_region) - centre_area.index) * s.locals_per_area;
+}
+
 // Erases, last to first, every element the test rejects, after freeing it.
 template <typename T, typename Keep, typename Free>
 void erase_unkept(RecordList<T>& list, Keep keep, Free free) {
@@ -362,8 +377,9 @@ void erase_unkept(RecordList<T>& list, Keep keep, Free free) {
 
 // Unloads what lies outside the keep range around the centre, level by level.
 void unload_unkept(ActiveArea& area, World& w, const Centre& c, char detail) {
-    const int32_t lx_per_a = w.locals_per_area.x, ly_per_a = w.locals_per_area.y, lz_per_a = w.locals_per_area.z;
-    const int32_t ax_per_r = w.areas_per_region.x, ay_per_r = w.areas_per_region.y, az_per_r = w.areas_per_region.z;
+    const CellScale sx{w.locals_per_area.x, w.areas_per_region.x};
+    const CellScale sy{w.locals_per_area.y, w.areas_per_region.y};
+    const CellScale sz{w.locals_per_area.z, w.areas_per_region.z};
     for (size_t i = area.chunks.size(); i-- > 0;) {
         MapChunk* chunk = area.chunks[i];
         bool keep = detail == 's';
@@ -372,13 +388,9 @@ void unload_unkept(ActiveArea& area, World& w, const Centre& c, char detail) {
         AreaCell* area_cell = region ? entry_at(region->area_cells, chunk->area_cell_index) : nullptr;
         if (!area_cell) keep = false;
         if (keep) {
-            const int32_t dx = (region->x - c.regions.x.index) * lx_per_a * ax_per_r +
-                               (area_cell->x - c.areas.x.index) * lx_per_a + chunk->local_x;
-            const int32_t dy = (region->y - c.regions.y.index) * ly_per_a * ay_per_r +
-                               (area_cell->y - c.areas.y.index) * ly_per_a + chunk->local_y;
-            const int32_t dz = (region->z - c.regions.z.index) * lz_per_a * az_per_r +
-                               (area_cell->z - c.areas.z.index) * lz_per_a + chunk->local_z;
-            keep = inside(dx, c.locals.x) && inside(dy, c.locals.y) && inside(dz, c.locals.z);
+            keep = inside(local_position(sx, region->x, area_cell->x, chunk->local_x, c.regions.x, c.areas.x), c.locals.x) &&
+                   inside(local_position(sy, region->y, area_cell->y, chunk->local_y, c.regions.y, c.areas.y), c.locals.y) &&
+                   inside(local_position(sz, region->z, area_cell->z, chunk->local_z, c.regions.z, c.areas.z), c.locals.z);
         }
         if (keep) continue;
         unload_chunk(area, *chunk, true);
@@ -396,9 +408,9 @@ void unload_unkept(ActiveArea& area, World& w, const Centre& c, char detail) {
             RegionCell* region = region_cell(key.world_index, key.region_cell_index);
             AreaCell* cell = region ? entry_at(region->area_cells, key.area_cell_index) : nullptr;
             if (!cell) return false;
-            return inside((region->x - c.regions.x.index) * ax_per_r + cell->x, c.areas.x) &&
-                   inside((region->y - c.regions.y.index) * ay_per_r + cell->y, c.areas.y) &&
-                   inside((region->z - c.regions.z.index) * az_per_r + cell->z, c.areas.z);
+            return inside(area_position(sx, region->x, cell->x, c.regions.x), c.areas.x) &&
+                   inside(area_position(sy, region->y, cell->y, c.regions.y), c.areas.y) &&
+                   inside(area_position(sz, region->z, cell->z, c.regions.z), c.areas.z);
         },
         [](AreaKey&) {});
     erase_unkept(
@@ -426,13 +438,9 @@ void unload_unkept(ActiveArea& area, World& w, const Centre& c, char detail) {
             AreaInfo* ainfo = region ? entry_at(region->area_infos, grid.area_info_index) : nullptr;
             LocalInfo* linfo = ainfo ? entry_at(ainfo->local_infos, grid.local_info_index) : nullptr;
             if (!linfo) return false;
-            auto pos = [](int32_t local, int32_t area_coord, int32_t centre_area, int32_t region_coord,
-                          int32_t centre_region, int32_t per_area, int32_t per_region) {
-                return local + (area_coord - centre_area) * per_area + (region_coord - centre_region) * per_area * per_region;
-            };
-            return axis_ok(region->x, pos(linfo->x, ainfo->x, c.areas.x.index, region->x, c.regions.x.index, lx_per_a, ax_per_r), c.locals.x) &&
-                   axis_ok(region->y, pos(linfo->y, ainfo->y, c.areas.y.index, region->y, c.regions.y.index, ly_per_a, ay_per_r), c.locals.y) &&
-                   axis_ok(region->z, pos(linfo->z, ainfo->z, c.areas.z.index, region->z, c.regions.z.index, lz_per_a, az_per_r), c.locals.z);
+            return axis_ok(region->x, local_position(sx, region->x, ainfo->x, linfo->x, c.regions.x, c.areas.x), c.locals.x) &&
+                   axis_ok(region->y, local_position(sy, region->y, ainfo->y, linfo->y, c.regions.y, c.areas.y), c.locals.y) &&
+                   axis_ok(region->z, local_position(sz, region->z, ainfo->z, linfo->z, c.regions.z, c.areas.z), c.locals.z);
         },
         [](LocalGrid& grid) { free_local_grid(grid); });
     erase_unkept(
@@ -442,9 +450,9 @@ void unload_unkept(ActiveArea& area, World& w, const Centre& c, char detail) {
             RegionInfo* region = region_info(grid.world_index, grid.region_info_index);
             AreaInfo* ainfo = region ? entry_at(region->area_infos, grid.area_info_index) : nullptr;
             if (!ainfo) return false;
-            return axis_ok(region->x, ainfo->x + (region->x - c.regions.x.index) * ax_per_r, c.areas.x) &&
-                   axis_ok(region->y, ainfo->y + (region->y - c.regions.y.index) * ay_per_r, c.areas.y) &&
-                   axis_ok(region->z, ainfo->z + (region->z - c.regions.z.index) * az_per_r, c.areas.z);
+            return axis_ok(region->x, area_position(sx, region->x, ainfo->x, c.regions.x), c.areas.x) &&
+                   axis_ok(region->y, area_position(sy, region->y, ainfo->y, c.regions.y), c.areas.y) &&
+                   axis_ok(region->z, area_position(sz, region->z, ainfo->z, c.regions.z), c.areas.z);
         },
         [](AreaGrid& grid) { free_area_grid(grid); });
     erase_unkept(

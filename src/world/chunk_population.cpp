@@ -88,29 +88,13 @@ TilePosition chunk_tile_of(const MapChunk& chunk, int32_t x, int32_t y, int32_t 
     return at;
 }
 
-// How many models the body is posed from.
-size_t body_model_count(const CreatureBody& body) {
-    if (body.model_kind != MODEL_FROM_TEMPLATE) return body.own_model ? body.own_model->model_parents.size() : 0;
-    return body.body_definition ? body.body_definition->model.model_numbers.size() : 0;
-}
-
 // A corpse drawn as a body lies in its rest pose, only its first shown part resting.
 bool lay_body_to_rest(ItemInstance& item) {
     if (item.components.empty() || item.components[0].kind != COMPONENT_BODY || needs_item_model(item)) return false;
     ItemBodyData* data = item.components[0].as<ItemBodyData>();
     if (data && data->body) {
         CreatureBody& body = *data->body;
-        const MeshSlot& first = body.meshes[0];
-        std::vector<uint8_t> resting(body_model_count(body), 0);
-        for (size_t m = 0; m < resting.size() && m < first.part_shown.size(); ++m)
-            if (first.part_shown[m]) {
-                resting[m] = 1;
-                break;
-            }
-        if (body.model_kind == MODEL_OWN_WITH_TRACTS)
-            rebuild_jointed_mesh(body, 0, resting);
-        else
-            rebuild_damaged_mesh(body, 0, resting);
+        rebuild_body_slot(body, 0, first_shown_model(body, 0));
     }
     return true;
 }

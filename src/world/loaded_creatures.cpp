@@ -5,11 +5,39 @@
 #include "defs/species.h"
 #include "gen/creature_creation.h"
 #include "gen/species_generation.h"
+#include "sim/action_payloads.h"
+#include "sim/actions.h"
 #include "sim/back_refs.h"
 #include "sim/creature.h"
 #include "sim/reactions.h"
 #include "world/active_area.h"
 #include "world/map_chunk.h"
+
+namespace {
+
+// A stance payload names its body by list position: later ones move down with the list, and one
+// naming the removed creature is pointed outside the list, where completing it changes nothing.
+void renumber_stance(ActionPayload& payload, int32_t removed) {
+    auto* stance = std::get_if<StancePayload>(&payload);
+    if (!stance) return;
+    if (stance->creature == removed) stance->creature = -1;
+    else if (stance->creature > removed) --stance->creature;
+}
+
+void renumber_stance_payloads(int32_t removed) {
+    for (auto& entry : creature_list) {
+        Creature* creature = creature_of_entry(entry.get());
+        if (!creature) continue;
+        for (auto& intent : creature->intents)
+            if (intent)
+                for (auto& order : intent->prepared_actions)
+                    if (order) renumber_stance(order->payload, removed);
+        for (auto& action : creature->active_actions)
+            if (action) renumber_stance(action->payload, removed);
+    }
+}
+
+}  // namespace
 
 void remove_creature_entry(int32_t index, int16_t mode) {
     if (index < 0 || static_cast<size_t>(index) >= creature_list.size()) return;
@@ -35,6 +63,7 @@ void remove_creature_entry(int32_t index, int16_t mode) {
     }
     if (player_index > index) --player_index;
     else if (player_index == index) player_index = -1;
+    renumber_stance_payloads(index);
 }
 
 namespace {

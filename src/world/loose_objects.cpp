@@ -1,20 +1,18 @@
 #include "world/loose_objects.h"
 
+#include <cmath>
+
 #include "items/grasp.h"
 #include "items/item_instance.h"
 #include "items/item_world.h"
-#include "platform/host.h"
+#include "render/body_pose.h"
 #include "sim/back_refs.h"
 #include "sim/creature.h"
 #include "world/active_area.h"
-#include "world/map_content.h"
 #include "world/universe_state.h"
 #include "world/world_records.h"
 
 std::vector<std::unique_ptr<LooseObject>> loose_objects;
-
-// Stand-in until the loose objects land: records the call.
-void update_loose_objects() { host_trace("update_loose_objects"); }
 
 LooseObject* add_loose_object(std::unique_ptr<LooseObject> object) {
     LooseObject* added = object.get();
@@ -116,16 +114,14 @@ void park_loose_object(int32_t index) {
     if (!cell) remove_item(item, true, -1);
 }
 
-LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t grasp_index, int32_t held_index,
-                              float velocity_x, float velocity_y, float velocity_z, float spin_speed, float tumble_b,
-                              float tumble_a) {
-    if (grasp_index < 0 || static_cast<size_t>(grasp_index) >= grasps.grasps.size()) return nullptr;
-    Grasp& grasp = *grasps.grasps[static_cast<size_t>(grasp_index)];
-    if (held_index < 0 || static_cast<size_t>(held_index) >= grasp.held.size()) return nullptr;
-    const ThingRef& held = *grasp.held[static_cast<size_t>(held_index)];
-    if (held.kind != THING_ITEM || !held.item) return nullptr;
+namespace {
+
+// A record for the item at the entry's position, the launcher's body in its already-hit list,
+// moved to the model point when there is one; added to loose_objects.
+LooseObject* launch_item(CreatureEntry& entry, ItemInstance* item, const ModelPoint* point, float velocity_x,
+                         float velocity_y, float velocity_z, float spin_speed, float tumble_b, float tumble_a) {
     auto object = std::make_unique<LooseObject>();
-    object->item = held.item;
+    object->item = item;
     object->tile_x = entry.block_tile_x;
     object->tile_y = entry.block_tile_y;
     object->tile_z = entry.block_tile_z;
@@ -143,30 +139,62 @@ LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t gr
     object->tumble_a = tumble_a;
     object->tumble_b = tumble_b;
     const Creature* creature = creature_of_entry(&entry);
-    if (creature && creature->body) object->already_hit.push_back(creature->body->serial);
-    return add_loose_object(std::move(object));
+    const CreatureBody* body = creature ? creature->body.get() : nullptr;
+    if (body) object->already_hit.push_back(body->serial);
+    LooseObject* added = add_loose_object(std::move(object));
+    if (point && body) {
+        // Map y runs against the model's y, hence the lost y below.
+        const float s = static_cast<float>(body->size_factor);
+        const float c = std::cos(body->facing), n = std::sin(body->facing);
+        const float first_x = c * s * point->first[0] - n * s * point->first[1];
+        const float first_y = s * point->first[0] * n + c * s * point->first[1];
+        const float second_x = c * s * point->second[0] - n * s * point->second[1];
+        const float second_y = s * point->second[0] * n + c * s * point->second[1];
+        added->orientation[0] = first_x - second_x;
+        added->orientation[1] = first_y - second_y;
+        added->orientation[2] = point->first[2] - point->second[2];
+        added->offset_x += first_x;
+        added->offset_y -= first_y;
+        added->offset_z += s * point->first[2];
+    }
+    return added;
 }
 
-LooseObject* launch_from_body_part(CreatureEntry& entry, int32_t /*part*/, int32_t /*adjunct*/,
-                                   float /*velocity_x*/, float /*velocity_y*/, float /*velocity_z*/,
-                                   float /*spin_speed*/, float /*tumble_b*/, float /*tumble_a*/,
-                                   ItemInstance* item) {
+const CreatureBody* body_of_entry(const CreatureEntry& entry) {
+    const Creature* creature = creature_of_entry(&entry);
+    return creature ? creature->body.get() : nullptr;
+}
+
+}  // namespace
+
+LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t grasp_index, int32_t held_index,
+                              float velocity_x, float velocity_y, float velocity_z, float spin_speed, float tumble_b,
+                              float tumble_a) {
+    if (grasp_index < 0 || static_cast<size_t>(grasp_index) >= grasps.grasps.size()) return nullptr;
+    Grasp& grasp = *grasps.grasps[static_cast<size_t>(grasp_index)];
+    if (held_index < 0 || static_cast<size_t>(held_index) >= grasp.held.size()) return nullptr;
+    const ThingRef& held = *grasp.held[static_cast<size_t>(held_index)];
+    if (held.kind != THING_ITEM || !held.item) return nullptr;
+    // The model point the grasp records for this item.
+    ModelPoint point;
+    bool has_point = false;
+    const CreatureBody* body = body_of_entry(entry);
+    for (const auto& frame : grasp.frames)
+        if (frame && frame->item == held.item) {
+            has_point = body && find_model_point_of_model(*body, frame->holding_model, point);
+            break;
+        }
+    return launch_item(entry, held.item, has_point ? &point : nullptr, velocity_x, velocity_y, velocity_z, spin_speed,
+                       tumble_b, tumble_a);
+}
+
+LooseObject* launch_from_body_part(CreatureEntry& entry, int32_t part, int32_t adjunct, float velocity_x,
+                                   float velocity_y, float velocity_z, float spin_speed, float tumble_b,
+                                   float tumble_a, ItemInstance* item) {
     if (!item) return nullptr;
-    auto* content = new MapContent();
-    content->kind = CONTENT_ITEM_PLACEMENT;
-    content->placement = std::make_unique<GroundItemPlacement>();
-    GroundItemPlacement& placement = *content->placement;
-    placement.item = item;
-    placement.offset_x = entry.offset_x;
-    placement.offset_y = entry.offset_y;
-    placement.height = entry.offset_z;
-    placement.direction_x = 1.0f;  // lying straight, as a body restored to its tile lies
-    if (place_in_tile(content, loaded_blocks, entry.block_tile_x, entry.block_tile_y, entry.block_tile_z,
-                      entry.block_index))
-        return nullptr;
-    destroy_map_content(*content);
-    delete content;
-    // Nowhere to lie: the piece goes, and what it held stays in the world.
-    remove_item(item, false, -1);
-    return nullptr;
+    ModelPoint point;
+    const CreatureBody* body = body_of_entry(entry);
+    const bool has_point = body && find_model_point(*body, part, adjunct, point);
+    return launch_item(entry, item, has_point ? &point : nullptr, velocity_x, velocity_y, velocity_z, spin_speed,
+                       tumble_b, tumble_a);
 }

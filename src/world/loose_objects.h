@@ -1,7 +1,7 @@
-// Things in flight: thrown items, missiles and falling pieces (LooseObject, loose_objects),
-// adding and removing them with their item's flight back-reference, and storing one that left
-// the loaded map in the local cell it flew into. The flight itself is a stand-in until the
-// flight code lands.
+// Things in flight: thrown items, missiles and falling pieces (LooseObject, loose_objects):
+// launching them from a body, their flight tick by tick (tumbling, falling, striking creatures,
+// meeting the ground), laying them in a tile when they land, storing one that left the loaded
+// map in the local cell it flew into, and their saved form.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "items/item_model.h"
+
+class ByteReader;
+class ByteWriter;
 
 struct CreatureEntry;
 struct GraspSet;
@@ -48,8 +51,25 @@ struct LooseObject {
 // Every thing in flight, in launch order; it owns them.
 extern std::vector<std::unique_ptr<LooseObject>> loose_objects;
 
-// Advances every loose object one tick, from the last to the first.
+// Advances every loose object one tick, from the last to the first, so removals do not disturb
+// the walk.
 void update_loose_objects();
+// One tick of the object at `index`: tumble and spin, gravity, the first-tick ground check, the
+// ground and creature tests, then landing, a blow, or the plain move. Nothing for an index
+// outside the list.
+void move_loose_object(int32_t index);
+// Whether this tick's straight move from the position (block tile, block, offsets) by the
+// velocity meets a ground or building face of the blocks it can reach. On a hit: the
+// displacement from the start to the nearest crossing (map axes), the block it lies in and the
+// index of the face in that block's face lists.
+bool collide_loose_object(int32_t tile_x, int32_t tile_y, int32_t tile_z, int32_t block, float offset_x,
+                          float offset_y, float offset_z, float velocity_x, float velocity_y, float velocity_z,
+                          float& displacement_x, float& displacement_y, float& displacement_z, int32_t& hit_block,
+                          int32_t& hit_triangle);
+// Whether the ground surface of the position's tile column (in its block or a block above) lies
+// above the position: the object is inside the ground.
+bool land_loose_object(int32_t tile_x, int32_t tile_y, int32_t tile_z, int32_t block, float offset_x, float offset_y,
+                       float offset_z);
 // Appends the record and registers its flight back-reference on the item.
 LooseObject* add_loose_object(std::unique_ptr<LooseObject> object);
 // Frees what the record holds (its placement and its already-hit list); the item is not touched.
@@ -64,17 +84,21 @@ void remove_loose_object(int32_t index);
 // is only removed. Nothing for an index outside the list.
 void park_loose_object(int32_t index);
 // Sends the item held at `held_index` of grasp `grasp_index` of the set into flight from the
-// holding hand and returns its new record; null when that held thing is not an item. Stand-in
-// until creatures throw and hunt: the record takes the entry's map position, the speeds, spin and
-// tumble, but not the hand's model point; the item stays in world_items, and the grasp is left as
-// it is, for the caller to let go of the item.
+// holding part's model point and returns its new record; null when that held thing is not an
+// item. The item stays in world_items, and the grasp is left as it is, for the caller to let go
+// of the item.
 LooseObject* launch_held_item(CreatureEntry& entry, GraspSet& grasps, int32_t grasp_index, int32_t held_index,
                               float velocity_x, float velocity_y, float velocity_z, float spin_speed, float tumble_b,
                               float tumble_a);
 // Sends `item` (a piece cut off the entry's body) into flight from the body part (adjunct -1: the
-// part itself) with the given speeds, spin and tumble. Stand-in until creatures hunt: the piece
-// is laid in the creature's tile at the creature's offsets instead and null is returned; when the
-// tile cannot take it, the item leaves the world.
+// part itself) with the given speeds, spin and tumble, from the part's model point when it has
+// one, else from the creature's position; returns the new record (null without an item).
 LooseObject* launch_from_body_part(CreatureEntry& entry, int32_t part, int32_t adjunct, float velocity_x,
                                    float velocity_y, float velocity_z, float spin_speed, float tumble_b,
                                    float tumble_a, ItemInstance* item);
+
+// The saved form of one object. The item is saved as its save_index; the reader takes it as a
+// position in world_items and refuses one outside it, as it refuses a truncated record or a
+// hit-list count the bytes left cannot hold. The placement is not saved.
+void write_loose_object(ByteWriter& out, const LooseObject& object);
+bool read_loose_object(ByteReader& in, LooseObject& object);

@@ -85,20 +85,11 @@ protected:
     // the given species; its markers and mesh slots are set (slot k's vertices are k and 10k).
     CreatureEntry& add_creature(const char* name, int32_t species, int32_t id, int32_t x, int32_t y, float ox = 10.0f,
                                 float oy = 10.0f) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = strength_fixture::make_creature_entry(*definition_, id, species, name);
         Creature& creature = *entry->handle->creature;
-        creature.id = id;
-        creature.body = std::make_unique<CreatureBody>();
-        strength_fixture::make_body(*creature.body, *definition_);
-        creature.body->name = name;
-        creature.body->species = species;
         for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot)
             creature.body->meshes[slot].model_vertices = {static_cast<float>(slot), static_cast<float>(slot * 10)};
-        creature.minds.push_back(std::make_unique<CreatureMind>());
         creature.minds[0]->species = species;
-        creature.intents.push_back(std::make_unique<MindIntent>());
         entry->world_tile_x = x;
         entry->world_tile_y = y;
         entry->world_tile_z = GROUND_TOP;
@@ -239,8 +230,7 @@ TEST_F(ActionDriver, OneTickRunsThePassesInOrder) {
 
     run_creature_actions();
 
-    EXPECT_EQ(stand_in_calls(),
-              (std::vector<std::string>{"complete_action 1 0", "update_body_health 0", "update_body_health 1"}));
+    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"update_body_health 0", "update_body_health 1"}));
     EXPECT_TRUE(heat_and_reactions_ran(player));
     EXPECT_TRUE(heat_and_reactions_ran(other));
     EXPECT_FALSE(heat_and_reactions_ran(dead));
@@ -497,16 +487,19 @@ TEST_F(ActionDriver, ALongMoveStepsAlongItsDirection) {
     EXPECT_EQ(shown_levels[0], GROUND_TOP);
 }
 
-// Pressure completes once (it stays) and its time stops at 0: it is never completed again.
+// Pressure completes once (it stays, its time set to -1) and is never counted down or completed
+// again: the player is told once.
 TEST_F(ActionDriver, PressureStaysAfterCompleting) {
     CreatureEntry& entry = add_creature("Ulla", 0, PLAYER_ID, 10, 10);
     ActiveAction& pressure = add_action(entry, ACTION_APPLY_PRESSURE, 2);
     for (int tick = 0; tick < 12; ++tick) run_creature_actions();
     ASSERT_EQ(creature_of(entry).active_actions.size(), 1u);
     EXPECT_EQ(creature_of(entry).active_actions[0].get(), &pressure);
-    EXPECT_EQ(pressure.remaining, 0);
+    EXPECT_EQ(pressure.remaining, -1);
     EXPECT_EQ(pressure.completing, 0);
-    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"complete_action 0 0"}));
+    std::vector<std::string> told;
+    wrap_marked_text(told, "&cCYou begin to apply pressure to a wound.  ", LOG_PANEL_WIDTH, glyph_widths[FONT_S]);
+    EXPECT_EQ(message_log, told);
 }
 
 // A blow lands only within 25 units. The victim is helpless and every part of it out of reach,

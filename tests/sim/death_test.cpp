@@ -17,6 +17,7 @@
 #include "platform/host.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "render/mesh_slot.h"
 #include "sim/action_queues.h"
 #include "sim/body_measures.h"
 #include "sim/creature.h"
@@ -90,20 +91,10 @@ protected:
     // A creature of the fixture's body with two minds, standing at the fixture's tile (offsets
     // all different) with its block marker, blood 5000 of 6000.
     CreatureEntry& add_creature(int32_t id) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = make_creature_entry(*definition_, id, 0, nullptr, 2);
         Creature& creature = *entry->handle->creature;
-        creature.id = id;
-        creature.body = std::make_unique<CreatureBody>();
-        make_body(*creature.body, *definition_);
-        creature.body->species = 0;
         creature.body->blood = 5000;
         creature.body->full_blood = 6000;
-        for (int m = 0; m < 2; ++m) {
-            creature.minds.push_back(std::make_unique<CreatureMind>());
-            creature.intents.push_back(std::make_unique<MindIntent>());
-        }
         entry->world_tile_x = TILE_X;
         entry->world_tile_y = TILE_Y;
         entry->world_tile_z = TILE_Z;
@@ -502,23 +493,75 @@ TEST_F(Death, CuttingACorpsesPartTakesTheGraspsHeldThroughTheCorpse) {
     EXPECT_TRUE(part_gone(*held.body, FOOT));
 }
 
-TEST_F(Death, ALaunchedPieceLiesInTheCreaturesTile) {
-    ItemInstance* piece = sever(ARM, -1);
-    EXPECT_EQ(launch_from_body_part(*entry_, ARM, -1, 0.08f, -0.16f, 0.024f, 0.1f, 0.2f, 0.3f, piece), nullptr);
-    const auto lying = placements_in_tile();
-    ASSERT_EQ(lying.size(), 1u);
-    EXPECT_EQ(lying[0]->item, piece);
-    EXPECT_FLOAT_EQ(lying[0]->offset_x, 4.5f);
-    EXPECT_FLOAT_EQ(lying[0]->offset_y, 11.25f);
-    EXPECT_TRUE(loose_objects.empty());
+// A thrown item leaves from the model point its grasp records: that of the holding arm's model,
+// not the hand of another part; the grasp is left for the caller.
+TEST_F(Death, AHeldItemFliesFromTheHoldingPartsModelPoint) {
+    body().parts.parts[ARM]->state.model_part = 4;
+    body().parts.parts[LEG]->state.model_part = 2;
+    ItemInstance* stone = hold(ARM, -1, GRASP_HELD, "stone");
+    body().size_factor = 1.5;
+    body().meshes[MESH_SLOT_DRAWN].pose_nodes = {PoseNode{LEG, -1, 2.0f, 1.0f}, PoseNode{ARM, -1, 9.0f, 2.5f}};
+    GraspSet& grasps = creature().grasps;
+    ASSERT_EQ(grasps.grasps.size(), 1u);
+    LooseObject* flying = launch_held_item(*entry_, grasps, 0, 0, 0.5f, -0.25f, 0.125f, 0.2f, 0.3f, 0.4f);
+    ASSERT_NE(flying, nullptr);
+    EXPECT_EQ(flying->item, stone);
+    EXPECT_FLOAT_EQ(flying->offset_z, entry_->offset_z + 13.5f);  // 1.5 x the arm's 9
+    EXPECT_FLOAT_EQ(flying->orientation[2], 2.5f);
+    EXPECT_EQ(flying->tumble_b, 0.3f);
+    EXPECT_EQ(flying->tumble_a, 0.4f);
+    EXPECT_EQ(flying->already_hit, std::vector<int32_t>{body().serial});
+    EXPECT_EQ(grasps.grasps[0]->held.size(), 1u);
+    // Nothing but an item is thrown this way.
+    EXPECT_EQ(launch_held_item(*entry_, grasps, 0, 1, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(launch_held_item(*entry_, grasps, 1, 0, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(loose_objects.size(), 1u);
+}
 
-    // With no tile to lie in, the piece leaves the world.
+// A severed piece flies from its part's model point: the body's size scales the point, the
+// speeds, spin and tumble (b before a) are the record's, and the body that lost it is never
+// struck by it. With nowhere to go (no loaded block) it leaves the world on its first tick.
+TEST_F(Death, ALaunchedPieceFliesFromItsPartsModelPoint) {
+    ItemInstance* piece = sever(ARM, -1);
+    body().size_factor = 2.0;
+    body().facing = 0.7f;
+    body().meshes[MESH_SLOT_DRAWN].pose_nodes = {PoseNode{ARM, -1, 6.5f, 1.5f}};
+    LooseObject* flying = launch_from_body_part(*entry_, ARM, -1, 0.08f, -0.16f, 0.024f, 0.1f, 0.2f, 0.3f, piece);
+    ASSERT_NE(flying, nullptr);
+    ASSERT_EQ(loose_objects.size(), 1u);
+    EXPECT_EQ(loose_objects[0].get(), flying);
+    EXPECT_EQ(flying->item, piece);
+    EXPECT_EQ(flying->block, entry_->block_index);
+    EXPECT_EQ(flying->tile_x, entry_->block_tile_x);
+    EXPECT_EQ(flying->global_tile_z, entry_->world_tile_z);
+    EXPECT_FLOAT_EQ(flying->offset_x, 4.5f);
+    EXPECT_FLOAT_EQ(flying->offset_y, 11.25f);
+    EXPECT_FLOAT_EQ(flying->offset_z, entry_->offset_z + 13.0f);  // 2 x the joint's 6.5
+    EXPECT_FLOAT_EQ(flying->orientation[0], 0.0f);
+    EXPECT_FLOAT_EQ(flying->orientation[1], 0.0f);
+    EXPECT_FLOAT_EQ(flying->orientation[2], 1.5f);  // joint less far end, unscaled
+    EXPECT_EQ(flying->spin_angle, 0.0f);
+    EXPECT_EQ(flying->velocity_x, 0.08f);
+    EXPECT_EQ(flying->velocity_y, -0.16f);
+    EXPECT_EQ(flying->velocity_z, 0.024f);
+    EXPECT_EQ(flying->spin_speed, 0.1f);
+    EXPECT_EQ(flying->tumble_b, 0.2f);
+    EXPECT_EQ(flying->tumble_a, 0.3f);
+    EXPECT_EQ(flying->already_hit, std::vector<int32_t>{body().serial});
+    EXPECT_TRUE(placements_in_tile().empty());
+    EXPECT_EQ(launch_from_body_part(*entry_, ARM, -1, 0, 0, 0, 0, 0, 0, nullptr), nullptr);
+
+    // A part without a model point leaves from the creature's own position.
     ItemInstance* other = sever(LEG, -1);
     const int32_t other_id = other->id;
-    entry_->block_index = static_cast<int32_t>(loaded_blocks.size());
-    launch_from_body_part(*entry_, LEG, -1, 0, 0, 0, 0, 0, 0, other);
+    LooseObject* plain = launch_from_body_part(*entry_, LEG, -1, 0, 0, 0, 0, 0, 0, other);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FLOAT_EQ(plain->offset_z, entry_->offset_z);
+    EXPECT_FLOAT_EQ(plain->orientation[2], 1.0f);
+    plain->block = static_cast<int32_t>(loaded_blocks.size());
+    move_loose_object(1);
     EXPECT_EQ(find_item_by_id(other_id), nullptr);
-    EXPECT_EQ(world_items.size(), 1u);
+    EXPECT_EQ(loose_objects.size(), 1u);
 }
 
 }  // namespace

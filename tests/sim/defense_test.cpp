@@ -87,18 +87,9 @@ protected:
     }
 
     CreatureEntry& add_creature(const char* name, int32_t species, int32_t id, float offset_x) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = make_creature_entry(*definition_, id, species, name);
         Creature& creature = *entry->handle->creature;
-        creature.id = id;
-        creature.body = std::make_unique<CreatureBody>();
-        make_body(*creature.body, *definition_);
-        creature.body->name = name;
-        creature.body->species = species;
         lay_out_plan_pose(*creature.body, creature.body->meshes[MESH_SLOT_DRAWN]);
-        creature.minds.push_back(std::make_unique<CreatureMind>());
-        creature.intents.push_back(std::make_unique<MindIntent>());
         entry->world_tile_x = 3;
         entry->world_tile_y = 5;
         entry->world_tile_z = 4;
@@ -368,8 +359,8 @@ TEST_F(Defense, AnAimedAdjunctKeepsItsSlotThroughTheHalving) {
 }
 
 // A held club whose first component is badly damaged: with no load it never breaks; with a load
-// that puts the chance past certainty it breaks, both messages are told, and the club is thrown
-// from the hand and leaves the grasp.
+// that puts the chance past certainty it breaks, both messages are told, and the piece and the
+// club are thrown from the hand, the club leaving the grasp.
 TEST_F(Defense, AWeaponBreaksOnlyUnderItsLoad) {
     struct Case {
         int32_t load;
@@ -409,7 +400,12 @@ TEST_F(Defense, AWeaponBreaksOnlyUnderItsLoad) {
         for (const auto& grasp : creature_of(*attacker_).grasps.grasps)
             for (const auto& ref : grasp->held) still_held = still_held || ref->item == club;
         EXPECT_EQ(still_held, !c.breaks);
-        EXPECT_EQ(loose_objects.size() - loose_before, c.breaks ? 1u : 0u);
+        // The broken-off piece flies from the hand, then the club itself.
+        ASSERT_EQ(loose_objects.size() - loose_before, c.breaks ? 2u : 0u);
+        if (c.breaks) {
+            EXPECT_NE(loose_objects[loose_before]->item, club);
+            EXPECT_EQ(loose_objects[loose_before + 1]->item, club);
+        }
         if (c.breaks)
             EXPECT_EQ(logged(), (std::vector<std::string>{"&cOThe club breaks!", "&cOThe pieces of the club fall away."}));
         else

@@ -64,15 +64,8 @@ protected:
     // `marked` is false), a move action of (30, -40) still to go, behaviour mode 1.
     CreatureEntry& add_creature(int32_t x, int32_t y, float ox, float oy, int32_t z = GROUND_TOP, bool marked = true,
                                 int32_t id = 7) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = strength_fixture::make_creature_entry(*definition_, id);
         Creature& creature = *entry->handle->creature;
-        creature.id = id;
-        creature.body = std::make_unique<CreatureBody>();
-        strength_fixture::make_body(*creature.body, *definition_);
-        creature.minds.push_back(std::make_unique<CreatureMind>());
-        creature.intents.push_back(std::make_unique<MindIntent>());
         creature.intents[0]->behaviour_mode = 1;
         entry->world_tile_x = x;
         entry->world_tile_y = y;

@@ -104,6 +104,27 @@ inline void make_body(CreatureBody& body, BodyDefinition& definition) {
     body.condition_stale = 1;
 }
 
+// A creature entry with a body of the definition, `minds` minds with their intents and the given
+// id, body species and name (none when null); not yet in creature_list or the map.
+inline std::unique_ptr<CreatureEntry> make_creature_entry(BodyDefinition& definition, int32_t id,
+                                                          int32_t species = 0, const char* name = nullptr,
+                                                          int minds = 1) {
+    auto entry = std::make_unique<CreatureEntry>();
+    entry->handle = std::make_unique<CreatureHandle>();
+    entry->handle->creature = std::make_unique<Creature>();
+    Creature& creature = *entry->handle->creature;
+    creature.id = id;
+    creature.body = std::make_unique<CreatureBody>();
+    make_body(*creature.body, definition);
+    if (name) creature.body->name = name;
+    creature.body->species = species;
+    for (int m = 0; m < minds; ++m) {
+        creature.minds.push_back(std::make_unique<CreatureMind>());
+        creature.intents.push_back(std::make_unique<MindIntent>());
+    }
+    return entry;
+}
+
 // A wound on a part or adjunct's whole component.
 inline WoundRecord& add_wound(CreatureBody& body, int16_t part, int16_t adjunct, uint8_t severity, uint8_t first_extent,
                               uint8_t second_extent) {

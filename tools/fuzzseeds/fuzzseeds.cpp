@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         add_spell_seeds,
         add_magic_art_seeds,
         add_universe_seeds,
+        add_loose_object_seeds,
     };
     for (auto add : builders) add(seeds);
     const fs::path root = argv[1];

@@ -44,3 +44,5 @@ void add_spell_seeds(std::vector<SeedFile>& seeds);
 void add_magic_art_seeds(std::vector<SeedFile>& seeds);
 // Universe files (seed_universe.cpp).
 void add_universe_seeds(std::vector<SeedFile>& seeds);
+// Saved world records: loose objects (seed_world.cpp).
+void add_loose_object_seeds(std::vector<SeedFile>& seeds);
