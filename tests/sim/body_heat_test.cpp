@@ -14,6 +14,7 @@
 #include "world/field_layers.h"
 #include "world/ground_objects.h"
 #include "world/loaded_fields_fixture.h"
+#include "world/loose_objects.h"
 #include "world/map_content.h"
 
 namespace {
@@ -450,7 +451,7 @@ TEST_F(BodyInAir, APartLostToHeatInTheMapLeavesItsPoolInTheTileAndItsPiecesFly) 
     update_body_temperature(entry_);
     EXPECT_TRUE(body().parts.parts[ARM]->state.gone);
     EXPECT_FALSE(body().parts.parts[TRUNK]->state.gone);
-    // The pieces (hand, two claws) are laid beside the creature until they fly for real.
+    // The pieces (hand, two claws) fly off; only the pool lies in the tile.
     size_t pools = 0, pieces = 0;
     for (MapContent* content : ground_objects) {
         if (content->kind == CONTENT_MATERIAL_POOL) {
@@ -462,7 +463,9 @@ TEST_F(BodyInAir, APartLostToHeatInTheMapLeavesItsPoolInTheTileAndItsPiecesFly) 
         }
     }
     EXPECT_EQ(pools, 1u);  // the arm's: the hand and claws left before their own tissue was looked at
-    EXPECT_EQ(pieces, 3u);
+    EXPECT_EQ(pieces, 0u);
+    EXPECT_EQ(loose_objects.size(), 3u);
+    while (!loose_objects.empty()) remove_loose_object(static_cast<int32_t>(loose_objects.size()) - 1);
     while (!ground_objects.empty()) free_tile_object(ground_objects.back(), true);
     while (!world_items.empty())
         remove_item(world_items.back().get(), false, static_cast<int32_t>(world_items.size()) - 1);
