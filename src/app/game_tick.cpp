@@ -12,6 +12,7 @@
 #include "sim/behaviour.h"
 #include "sim/creature.h"
 #include "sim/environment.h"
+#include "sim/tick_phases.h"
 #include "sim/time_skip.h"
 #include "ui/prompts.h"
 #include "ui/screen_stack.h"
@@ -158,14 +159,26 @@ void advance_world() {
         view->log_redraw = 2;
     }
     // The list can grow while creatures decide, so its size is read at every step.
-    for (size_t i = 0; i < creature_list.size(); ++i) {
-        const Creature* creature = creature_of_entry(creature_list[i].get());
-        update_creature_behaviour(static_cast<int32_t>(i), creature ? creature->current_mind : 0);
+    {
+        ScopedTickPhase phase(TICK_PHASE_BEHAVIOUR);
+        for (size_t i = 0; i < creature_list.size(); ++i) {
+            const Creature* creature = creature_of_entry(creature_list[i].get());
+            update_creature_behaviour(static_cast<int32_t>(i), creature ? creature->current_mind : 0);
+        }
     }
-    update_loose_objects();
-    update_ground_objects();
-    update_environment_points();
-    run_creature_actions();
+    {
+        ScopedTickPhase phase(TICK_PHASE_LOOSE_OBJECTS);
+        update_loose_objects();
+    }
+    {
+        ScopedTickPhase phase(TICK_PHASE_GROUND);
+        update_ground_objects();
+        update_environment_points();
+    }
+    {
+        ScopedTickPhase phase(TICK_PHASE_ACTIONS);
+        run_creature_actions();
+    }
     tick_active_spells();
     check_unconscious_prompt();
     advance_clock();

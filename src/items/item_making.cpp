@@ -7,15 +7,16 @@
 #include "items/item_world.h"
 #include "stock/material.h"
 
-bool find_solid_stock_material(int32_t& material, int16_t& state) {
+bool find_solid_stock_material(int32_t temperature, int32_t& material, int16_t& state) {
     for (size_t m = 0; m < material_list.size(); ++m) {
         const Material& candidate = material_list[m]->material;
-        for (size_t s = 0; s < candidate.states.size(); ++s)
-            if (candidate.states[s] && candidate.states[s]->kind == STATE_SOLID) {
-                material = static_cast<int32_t>(m);
-                state = static_cast<int16_t>(s);
-                return true;
-            }
+        const int16_t s = find_material_state_at_temperature(candidate, temperature);
+        if (s >= 0 && static_cast<size_t>(s) < candidate.states.size() && candidate.states[static_cast<size_t>(s)] &&
+            candidate.states[static_cast<size_t>(s)]->kind == STATE_SOLID) {
+            material = static_cast<int32_t>(m);
+            state = s;
+            return true;
+        }
     }
     return false;
 }
@@ -29,7 +30,7 @@ void make_item_from_class(ItemInstance*& out, const ItemClass& item_class, int32
     item->serial = item_next_serial++;
     int32_t material = 0;
     int16_t state = 0;
-    const bool has_material = find_solid_stock_material(material, state);
+    const bool has_material = find_solid_stock_material(temperature, material, state);
     item->components.resize(item_class.component_names.size());
     for (size_t e = 0; e < item->components.size(); ++e) {
         ItemComponent& component = item->components[e];

@@ -1,6 +1,7 @@
 // Making a new item from its class. Stand-in until items are made from every rule of their
-// class: each class component becomes one simple rectangle of a solid stock material, enough
-// to be held, weighed and to strike.
+// class: each class component becomes one simple rectangle of the first stock material that is
+// solid at the temperature it is made at (so it neither melts nor boils in the hand), enough to
+// be held, weighed and to strike.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,6 @@ void make_item_from_class(ItemInstance*& out, const ItemClass& item_class, int32
                           int32_t temperature, const BodyDefinition* body_def, int32_t species,
                           int32_t caste, const MakeItemPayload* request, CreatureMind* maker_mind);
 
-// The first solid state of a stock material, or false when material_list holds none. Made
-// items take their material from here.
-bool find_solid_stock_material(int32_t& material, int16_t& state);
+// The first stock material whose state at `temperature` (tenths of a kelvin) is solid, with
+// that state; false when material_list holds none. Made items take their material from here.
+bool find_solid_stock_material(int32_t temperature, int32_t& material, int16_t& state);

@@ -116,6 +116,8 @@ void free_named_records() {
 void clear_world(int16_t code) {
     const bool everything = code == CLEAR_EVERYTHING;
     if (everything) {
+        // The pending reactions name creature entries: they go before the creatures.
+        free_pending_reactions();
         free_creatures();
         free_world_items();
         free_grasp_sets();
@@ -152,7 +154,6 @@ void clear_world(int16_t code) {
         clear_magic_art_list();
         free_environment_points();
         free_loose_objects();
-        free_pending_reactions();
     }
 }
 

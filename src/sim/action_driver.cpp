@@ -25,6 +25,7 @@
 #include "sim/pose_blending.h"
 #include "sim/reactions.h"
 #include "sim/sim_options.h"
+#include "sim/tick_phases.h"
 #include "sim/view_hooks.h"
 #include "sim/world_clock.h"
 #include "world/active_area.h"
@@ -383,16 +384,7 @@ void run_heat_and_reactions() {
         if (i < creature_list.size() && is_living(creature_at(i))) collect_reactions(*creature_list[i], found);
     }
     if (!found.empty() || !pending_reactions.empty()) {
-        for (auto& reaction : found) {
-            bool merged = false;
-            for (auto& pending : pending_reactions)
-                if (merge_pending_reaction(*pending, *reaction)) {
-                    merged = true;
-                    break;
-                }
-            if (!merged) pending_reactions.push_back(std::move(reaction));
-        }
-        found.clear();  // the merged ones go with their entries
+        merge_found_reactions(found);
         run_pending_reactions();
     }
     remove_flagged_items();
@@ -433,7 +425,13 @@ void run_creature_actions() {
     for (size_t i = 0; i < creature_list.size(); ++i)
         if (step_creature_moves(i)) player_moved = true;
     count_action_time();
-    if (tick_counter % 10 == 0) run_heat_and_reactions();
-    if (tick_counter % 100 == 0) run_health();
+    if (tick_counter % 10 == 0) {
+        ScopedTickPhase phase(TICK_PHASE_HEAT_AND_REACTIONS);
+        run_heat_and_reactions();
+    }
+    if (tick_counter % 100 == 0) {
+        ScopedTickPhase phase(TICK_PHASE_HEALTH);
+        run_health();
+    }
     if (player_moved) follow_player();
 }

@@ -9,6 +9,7 @@
 #include "sim/actions.h"
 #include "sim/back_refs.h"
 #include "sim/creature.h"
+#include "sim/reactions.h"
 #include "world/active_area.h"
 #include "world/map_chunk.h"
 
@@ -41,6 +42,8 @@ void renumber_stance_payloads(int32_t removed) {
 void remove_creature_entry(int32_t index, int16_t mode) {
     if (index < 0 || static_cast<size_t>(index) >= creature_list.size()) return;
     CreatureEntry& entry = *creature_list[static_cast<size_t>(index)];
+    // Pending reactions name the entry itself; none may outlive it.
+    drop_reactions_of_creature(&entry);
     if (entry.handle) {
         drop_all_back_refs(entry.handle->back_refs);
         auto found = std::find(creature_handles.begin(), creature_handles.end(), entry.handle.get());

@@ -1,7 +1,7 @@
 // A fight to the death on the stock world: the player's creature and one of another stock
 // species side by side, their tiles seen and verbose on, each attacking the other whenever idle
 // until one dies. The log is pinned in a file: the same seeds give the same log byte for byte
-// (`simrun fight 0 Dragon --seed 31337` prints the same fight, and ctest compares it with the same file). Set
+// (`simrun fight 0 "Naked Mole Dog" --seed 31337` prints the same fight, and ctest compares it with the same file). Set
 // VESSMARK_WRITE_FIGHT_LOG=1 to write the file anew after a deliberate change.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 namespace {
 
 const char* const FIGHT_LOG_FILE = VESSMARK_SOURCE_DIR "/tests/app/fight_log.txt";
-const char* const FOE_SPECIES = "Dragon";
+const char* const FOE_SPECIES = "Naked Mole Dog";
 constexpr int32_t FIGHT_TICK_LIMIT = 30000;
 constexpr int32_t TICKS_AFTER_DEATH = 200;
 
@@ -68,7 +68,7 @@ private:
 };
 
 TEST_F(FightTest, PlayerAndAnotherSpeciesFightUntilOneDiesWithThePinnedLog) {
-    // A clawed foe against the player's sword: a short fight that wounds, bleeds and kills.
+    // A foe against the player's sword: a short fight that wounds, bleeds and kills.
     const int32_t foe = find_stock_species(FOE_SPECIES);
     ASSERT_GT(foe, 0) << "no stock species " << FOE_SPECIES;
     CreatureEntry* player = add_standing_creature(true, 0, -1, 0);

@@ -18,7 +18,8 @@
 namespace {
 
 // Material 0 "mist" has only a gas state; material 1 "bronze" a liquid state, then a solid of
-// density 8.5, so a made item has to pass over the first material and the first state.
+// density 8.5 that melts at 1300 K, so a made item has to pass over the first material and the
+// first state, and finds no solid at all above the melting point.
 class ItemStandinTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,6 +38,11 @@ protected:
         }
         bronze->material.states[0]->liquid.density = 7.25;
         bronze->material.states[1]->solid.density = 8.5;
+        auto melting = std::make_unique<StateChange>();
+        melting->point = 1300;
+        melting->low_state = 1;
+        melting->high_state = 0;
+        bronze->material.changes.push_back(std::move(melting));
         material_list.push_back(std::move(bronze));
         auto sword = std::make_unique<ItemClass>();
         sword->name = std::string("Sword");
@@ -92,7 +98,11 @@ TEST_F(ItemStandinTest, MadeItemIsRegisteredWithOneSolidSimpleComponentPerName) 
     EXPECT_GT(item_weight(*first), 0.0);
 }
 
-TEST_F(ItemStandinTest, WithoutASolidMaterialTheItemWeighsNothing) {
+TEST_F(ItemStandinTest, WithoutAMaterialSolidAtItsTemperatureTheItemWeighsNothing) {
+    ItemInstance* molten = make(0, 13010);
+    ASSERT_EQ(molten->components.size(), 2u);
+    EXPECT_EQ(molten->components[0].as<SimpleData>()->material.kind, 0xFF);
+    EXPECT_EQ(item_weight(*molten), 0.0);
     material_list.erase(material_list.begin() + 1);
     ItemInstance* item = make(0);
     ASSERT_EQ(item->components.size(), 2u);

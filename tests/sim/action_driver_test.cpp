@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/text.h"
 #include "render/body_pose.h"
+#include "sim/body_heat.h"
 #include "sim/body_strength.h"
 #include "sim/action_driver.h"
 #include "sim/action_queues.h"
@@ -169,11 +170,17 @@ protected:
     static std::vector<std::string> stand_in_calls() {
         std::vector<std::string> calls;
         for (const std::string& line : traced_lines())
-            for (const char* name : {"complete_action", "update_body_temperature",
-                                     "collect_reactions", "merge_pending_reaction", "run_pending_reactions",
-                                     "update_body_health"})
+            for (const char* name : {"complete_action", "update_body_health"})
                 if (line.rfind(name, 0) == 0) calls.push_back(line);
         return calls;
+    }
+    // The heat work and the reaction search leave their marks on the body flags.
+    static constexpr int16_t HEAT_AND_REACTIONS_MARKS = BODY_INJURY_CHECKED | BODY_REACTION_SETTLED;
+    static bool heat_and_reactions_ran(CreatureEntry& entry) {
+        return (body_of(entry).parts.body_flags & HEAT_AND_REACTIONS_MARKS) == HEAT_AND_REACTIONS_MARKS;
+    }
+    static void clear_heat_marks(CreatureEntry& entry) {
+        body_of(entry).parts.body_flags = static_cast<int16_t>(body_of(entry).parts.body_flags & ~BODY_STATE_FLAGS);
     }
 
     std::unique_ptr<BodyDefinition> definition_;
@@ -219,12 +226,14 @@ TEST_F(ActionDriver, OneTickRunsThePassesInOrder) {
     body_of(other).target_facing = 1.0f;
     body_of(dead).target_facing = 1.0f;
     tick_counter = 0;
+    for (CreatureEntry* entry : {&player, &other, &dead}) clear_heat_marks(*entry);
 
     run_creature_actions();
 
-    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"update_body_temperature 0", "collect_reactions 0",
-                                                          "update_body_temperature 1", "collect_reactions 1",
-                                                          "update_body_health 0", "update_body_health 1"}));
+    EXPECT_EQ(stand_in_calls(), (std::vector<std::string>{"update_body_health 0", "update_body_health 1"}));
+    EXPECT_TRUE(heat_and_reactions_ran(player));
+    EXPECT_TRUE(heat_and_reactions_ran(other));
+    EXPECT_FALSE(heat_and_reactions_ran(dead));
     EXPECT_TRUE(creature_of(player).active_actions.empty());  // the blow is over
     EXPECT_TRUE(creature_of(other).active_actions.empty());   // completed and removed
     EXPECT_EQ(wait.remaining, 4);                             // time passes for the dead too
@@ -240,26 +249,28 @@ TEST_F(ActionDriver, HeatReactionsAndHealthRunAtTheirTicks) {
         bool heat;
         bool health;
     };
-    add_creature("Ulla", 0, PLAYER_ID, 10, 10);
+    CreatureEntry& ulla = add_creature("Ulla", 0, PLAYER_ID, 10, 10);
     for (const Case& c : {Case{0, true, true}, Case{10, true, false}, Case{90, true, false}, Case{5, false, false},
                           Case{99, false, false}}) {
         clear_traced_lines();
+        clear_heat_marks(ulla);
         tick_counter = c.tick;
+        // The health update may reset the body flags, so the heat work is told by its counter.
+        const int64_t checks = heat_work.injury_checks;
         run_creature_actions();
         std::vector<std::string> expected;
-        if (c.heat) expected = {"update_body_temperature 0", "collect_reactions 0"};
         if (c.health) expected.push_back("update_body_health 0");
         EXPECT_EQ(stand_in_calls(), expected) << "tick " << c.tick;
+        EXPECT_EQ(heat_work.injury_checks > checks, c.heat) << "tick " << c.tick;
     }
-    // With a reaction pending the reactions run on the tenth tick even when nothing new is found.
+    // With a reaction pending the reactions run on the tenth tick even when nothing new is found:
+    // one whose reaction no longer exists is dropped then, and only then.
     pending_reactions.push_back(std::make_unique<PendingReaction>());
-    for (int32_t tick : {30, 31}) {
-        clear_traced_lines();
+    pending_reactions.back()->reaction = 1 << 20;
+    for (int32_t tick : {31, 30}) {
         tick_counter = tick;
         run_creature_actions();
-        std::vector<std::string> expected;
-        if (tick == 30) expected = {"update_body_temperature 0", "collect_reactions 0", "run_pending_reactions 1"};
-        EXPECT_EQ(stand_in_calls(), expected) << "tick " << tick;
+        EXPECT_EQ(pending_reactions.size(), tick == 30 ? 0u : 1u) << "tick " << tick;
     }
 }
 

@@ -204,6 +204,16 @@ FightResult run_fight(CreatureEntry& a, CreatureEntry& b, int32_t max_ticks, int
         if (log) log->insert(log->end(), lines.begin(), lines.end());
     };
     keep();
+    // A fight to the death: neither fighter's behaviour may turn it to flight.
+    for (CreatureEntry* fighter : {&a, &b}) {
+        Creature* creature = creature_of_entry(fighter);
+        if (!creature) continue;
+        for (auto& intent : creature->intents) {
+            if (!intent) continue;
+            intent->fear = 0;
+            intent->aggression = 100;
+        }
+    }
     while (result.ticks < max_ticks && after != 0) {
         mark_tile_seen(a);
         mark_tile_seen(b);

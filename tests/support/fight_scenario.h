@@ -1,8 +1,8 @@
 // Test, tool and benchmark helper: fights on the stock world (stock_world.h). Two creatures are
 // put side by side, their tiles marked seen so every message of the fight is logged, and each is
 // given an attack order on the other whenever it is idle, until one dies or a tick limit is
-// reached. The creature behaviour, which would choose targets and plan attacks, is not built
-// yet, so the attack order is made here from the attacker's strike options. No test framework.
+// reached. Both fight without fear, so the behaviour of the one that is not the player hunts
+// its foe too; the orders made here keep the player's side fighting. No test framework.
 #pragma once
 
 #include <cstdint>
