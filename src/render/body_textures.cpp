@@ -2,6 +2,14 @@
 
 #include "render/body_texture_gl.h"
 #include "sim/creature.h"
+#include "stock/model_file.h"
+
+bool location_texture_rect(int32_t, int32_t, int32_t, TextureRect&) { return false; }
+
+void paint_joint_texture(TextureImage&, const BodyDefinition&, const Creature*) {}
+
+void load_frill_textures(BodyComponent&, ModelTemplate&, int32_t, int32_t, const ModelRecord&, Creature*, int32_t,
+                         int32_t) {}
 
 void build_body_textures(Creature& creature) {
     if (!creature.body) return;
@@ -12,3 +20,5 @@ void build_body_textures(Creature& creature) {
         list->clear();
     }
 }
+
+void destroy_model_record(ModelRecord& record) { record = ModelRecord{}; }
