@@ -9,6 +9,7 @@
 #include "platform/message_log.h"
 #include "platform/picture_names.h"
 #include "platform/text.h"
+#include "platform/texture_sink.h"
 
 std::vector<std::unique_ptr<TextureImage>> world_textures;
 std::vector<std::unique_ptr<TextureImage>> spell_icons;
@@ -266,11 +267,9 @@ void upload_picture_texture(TextureImage& image, bool rgba, int filter, int wrap
 }
 
 void destroy_texture(TextureImage& image) {
-    if (image.texture) {
-        GLuint name = image.texture;
-        glDeleteTextures(1, &name);
-        image.texture = 0;
-    }
+    // Through the sink, so painted textures are freed the same way with or without a window.
+    texture_sink().release(image.texture);
+    image.texture = 0;
     std::vector<uint8_t>().swap(image.pixels);
     image.info = BmpInfoHeader{};
 }

@@ -6,18 +6,14 @@
 
 #include "defs/species.h"
 
-void init_model_template(ModelTemplate& model) {
-    model.model_numbers.clear();
-    model.model_parts.clear();
-    model.model_adjuncts.clear();
-    model.model_parents.clear();
-}
+void init_model_template(ModelTemplate& model) { model = ModelTemplate{}; }
 
 void free_model_template(ModelTemplate& model) {
-    std::vector<int16_t>().swap(model.model_numbers);
-    std::vector<int16_t>().swap(model.model_parts);
-    std::vector<int16_t>().swap(model.model_adjuncts);
-    std::vector<int16_t>().swap(model.model_parents);
+    for (auto& texture : model.part_textures)
+        if (texture) destroy_texture(*texture);
+    for (auto& texture : model.overlay_textures)
+        if (texture) destroy_texture(*texture);
+    model = ModelTemplate{};
 }
 
 void build_body_model_template(BodyDefinition& body) {
@@ -38,7 +34,6 @@ void build_body_model_template(BodyDefinition& body) {
     auto number = [&](BodyComponent& component, size_t part, int16_t adjunct, int16_t parent) {
         if (!component.model_file || next == INT16_MAX) return;
         component.model_number = next;
-        body.model.model_numbers.push_back(next);
         body.model.model_parts.push_back(static_cast<int16_t>(part));
         body.model.model_adjuncts.push_back(adjunct);
         body.model.model_parents.push_back(parent);

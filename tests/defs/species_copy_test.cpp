@@ -32,7 +32,7 @@ TEST(CasteCopy, CopyOutlivesItsFreedSource) {
     const std::vector<uint8_t> source_body = body_without_features(*queen.body);
     // Features are not copied; the copied body keeps its empty slots.
     EXPECT_EQ(copy.body->features[0].type, 0);
-    EXPECT_TRUE(copy.body->model.model_numbers.empty());
+    EXPECT_TRUE(copy.body->model.model_parts.empty());
 
     std::shared_ptr<VariationColour> shared = queen.body->colour_variations[0]->colours[0];
     EXPECT_EQ(copy.body->colour_variations[0]->colours[0], shared);  // the same entry
@@ -75,7 +75,7 @@ TEST(CasteCopy, FullCopyNumbersTheModelledParts) {
     EXPECT_EQ(b.parts[0]->adjuncts[0]->component.model_number, 1);
     EXPECT_EQ(b.parts[1]->component.model_number, 10 + 20 + 4);  // no model: left as it was
     EXPECT_EQ(b.parts[1]->adjuncts[0]->component.model_number, 2);
-    EXPECT_EQ(b.model.model_numbers, (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_EQ(b.model.model_parts, (std::vector<int16_t>{0, 0, 1}));
     EXPECT_EQ(b.features[0].type, 0);
 }
 

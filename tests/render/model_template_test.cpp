@@ -24,7 +24,7 @@ TEST(ModelTemplate, MapsEveryModelToItsPartAdjunctAndParentModel) {
     def.parts[1]->component.model_number = 9;  // a part without a model keeps its number
 
     build_body_model_template(def);
-    EXPECT_EQ(def.model.model_numbers, (std::vector<int16_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(def.model.model_parts.size(), 5u);
     EXPECT_EQ(def.model.model_parts, (std::vector<int16_t>{0, 1, 2, 3, 3}));
     EXPECT_EQ(def.model.model_adjuncts, (std::vector<int16_t>{-1, 0, -1, -1, 1}));
     EXPECT_EQ(def.model.model_parents, (std::vector<int16_t>{-1, 0, 0, 0, 3}));
@@ -35,7 +35,7 @@ TEST(ModelTemplate, MapsEveryModelToItsPartAdjunctAndParentModel) {
     build_body_model_template(def);
     EXPECT_EQ(def.model.model_parents.size(), 5u);
     free_model_template(def.model);
-    EXPECT_TRUE(def.model.model_numbers.empty());
+    EXPECT_TRUE(def.model.part_textures.empty());
     EXPECT_TRUE(def.model.model_parts.empty());
     EXPECT_TRUE(def.model.model_adjuncts.empty());
     EXPECT_TRUE(def.model.model_parents.empty());

@@ -206,7 +206,7 @@ TEST_F(CatalogueCreatureTest, FixUpNumbersModelsEmptiesFeaturesAndSetsCasteSetIn
     EXPECT_EQ(got.parts[0]->component.model_number, 0);
     EXPECT_EQ(got.parts[0]->adjuncts[0]->component.model_number, 1);
     EXPECT_EQ(got.parts[1]->component.model_number, 2);
-    EXPECT_EQ(got.model.model_numbers, (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_EQ(got.model.model_parts, (std::vector<int16_t>{0, 0, 1}));
     EXPECT_FALSE(castes.castes[1]->body);
 }
 
