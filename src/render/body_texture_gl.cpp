@@ -27,6 +27,6 @@ void RecordingBodyTextureGl::delete_texture(uint32_t name) {
 
 void destroy_body_texture(BodyTexture& texture) {
     std::vector<uint8_t>().swap(texture.pixels);
-    body_texture_gl().delete_texture(texture.gl_name);
-    texture.gl_name = 0;
+    body_texture_gl().delete_texture(texture.texture);
+    texture.texture = 0;
 }

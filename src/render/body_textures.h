@@ -11,7 +11,6 @@ struct BodyComponent;
 struct BodyDefinition;
 struct Creature;
 struct ModelRecord;
-struct ModelTemplate;
 
 // A texel rectangle x0..x1, y0..y1, ends exclusive.
 struct TextureRect {
@@ -27,14 +26,16 @@ bool location_texture_rect(int32_t code, int32_t width, int32_t height, TextureR
 
 // Writes the colour of the body's circulatory material (the creature's own colour slot for its
 // state when it names one; black when there is none) to every texel of the texture's pixels,
-// sized from its info header (24-bit). Neither allocates nor uploads when the pixels are short.
+// sized from its info header (24-bit); only whole texels the buffer holds are written. Neither
+// allocates nor uploads.
 void paint_joint_texture(TextureImage& texture, const BodyDefinition& body, const Creature* creature);
 
-// Makes the frill textures of one part's or adjunct's growths (the component's) from the named
-// parts of its model record: appended to the creature's body overlay textures when a creature is
-// given, else to the template's overlay textures with their part, adjunct, layer and growth.
-// A frill whose named part is missing or has no name sets the growth's frill to -1.
-void load_frill_textures(BodyComponent& component, ModelTemplate& model, int32_t part, int32_t adjunct,
+// Makes the frill textures of one part's or adjunct's growths (`component`, of `body`) from the
+// frills of its model record, tinted with each growth's colour (grey without one) and uploaded:
+// appended to the creature's overlay textures when a creature is given, else to the template's
+// (body.model) with their part, adjunct, layer and growth. A frill the model lacks or whose
+// texture has no name sets the growth's frill to -1.
+void load_frill_textures(BodyDefinition& body, BodyComponent& component, int32_t part, int32_t adjunct,
                          const ModelRecord& record, Creature* creature, int32_t body_part, int32_t body_adjunct);
 
 // Frees both texture lists of the creature's body and paints them anew from its own colours.

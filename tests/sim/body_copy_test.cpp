@@ -39,7 +39,7 @@ std::unique_ptr<ComponentState> component(int16_t model_part, double size, int16
 
 std::unique_ptr<BodyTexture> texture(uint32_t name) {
     auto t = std::make_unique<BodyTexture>();
-    t->gl_name = name;
+    t->texture = name;
     t->pixels = {1, 2, 3};
     return t;
 }

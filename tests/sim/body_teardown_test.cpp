@@ -22,7 +22,7 @@ namespace {
 
 std::unique_ptr<BodyTexture> texture(uint32_t name) {
     auto t = std::make_unique<BodyTexture>();
-    t->gl_name = name;
+    t->texture = name;
     t->pixels.assign(12, 7);
     return t;
 }
