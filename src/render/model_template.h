@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "defs/body_component.h"
 #include "platform/gl_window.h"
 
 struct BodyDefinition;
@@ -60,16 +61,14 @@ struct ModelTemplate {
     std::vector<std::unique_ptr<MorphRecord>> morphs;  // in build order
 };
 
-// Add-point centres are indexed by connection location code 0..54.
-constexpr int32_t CONNECTION_LOCATION_COUNT = 55;
-
 // What one template build keeps while its models are added, one entry per model number.
 struct ModelBuildScratch {
     // Four template corner values where the model attaches on its parent (S0..S3).
     std::vector<std::array<int32_t, 4>> sockets;
     // 1 once the model's parent gave it a socket; a model without one gets no band and no caps.
     std::vector<uint8_t> socket_found;
-    // Appended per model as it is added: x, y, z relative to the model's origin per location code.
+    // Appended per model as it is added: x, y, z relative to the model's origin per location code
+    // (0..54).
     std::vector<std::array<float, CONNECTION_LOCATION_COUNT * 3>> add_point_centres;
     std::vector<uint8_t> leaf_flags;
     int32_t model_count = 0;
