@@ -465,5 +465,5 @@ void build_part_model(BodyDefinition& body, int32_t part, int32_t adjunct, Model
     t.model_vertex_starts.push_back(static_cast<int32_t>(t.vertices.size()));
 
     // 19. Frill textures of the component's growths.
-    load_frill_textures(body, component, part, adjunct, record, nullptr, -1, -1);
+    load_frill_textures(body, component, part, adjunct, record, nullptr, part, adjunct);
 }
