@@ -17,6 +17,7 @@
 
 #include "defs/species.h"
 #include "sim/body_condition_fixture.h"
+#include "stock/color_template.h"
 #include "stock/model_file.h"
 
 namespace caste_fixture {
@@ -131,6 +132,31 @@ inline bool save_fixture_models() {
 }
 
 inline void give_layer(BodyComponent& component, int32_t material) { body_fixture::add_layer(component, 10, material); }
+
+// Colour templates and patterns for the fixture materials (after add_fixture_materials): pink
+// flesh, striped bone, dark blood, so the painted textures and drawings show their parts apart.
+// clear_fixture_colours() undoes the templates.
+inline void add_fixture_colours() {
+    const uint8_t colours[4][6] = {
+        {120, 60, 50, 250, 170, 150}, {90, 80, 40, 240, 230, 200}, {60, 0, 10, 150, 20, 30}, {20, 40, 90, 60, 120, 220}};
+    for (const auto& c : colours) {
+        auto entry = std::make_unique<ColorTemplate>();
+        entry->low_red = c[0], entry->low_green = c[1], entry->low_blue = c[2];
+        entry->high_red = c[3], entry->high_green = c[4], entry->high_blue = c[5];
+        color_template_list.push_back(std::move(entry));
+    }
+    auto pattern = [](int32_t material, int16_t kind, std::vector<ColourEntry> entries) {
+        ColourPattern& p = material_list[static_cast<size_t>(material)]->material.states[0]->colour;
+        p.kind = kind;
+        p.entries = std::move(entries);
+        p.count = static_cast<int16_t>(p.entries.size());
+        p.clarity = 60;
+    };
+    pattern(body_fixture::FLESH, PATTERN_MONOTONE, {{0, 0, 55, 0}});
+    pattern(body_fixture::BONE, PATTERN_STRIPED, {{1, 0, 80, 0}, {3, 0, 30, 0}});
+    pattern(body_fixture::BLOOD, PATTERN_MONOTONE, {{2, 0, 40, 0}});
+}
+inline void clear_fixture_colours() { color_template_list.clear(); }
 
 // The caste above (materials from body_fixture::add_fixture_materials; blood is BLOOD).
 inline void make_fixture_body(BodyDefinition& def) {

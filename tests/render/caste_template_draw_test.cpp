@@ -30,11 +30,13 @@ protected:
         out_dir_ = std::filesystem::current_path();
         StockFolderTest::SetUp();
         body_fixture::add_fixture_materials();
+        add_fixture_colours();
         ASSERT_TRUE(save_fixture_models());
     }
     void TearDown() override {
         free_model_template(def_.model);
         clear_material_list();
+        clear_fixture_colours();
         StockFolderTest::TearDown();
     }
     std::filesystem::path out_dir_;
@@ -104,7 +106,7 @@ TEST_F(CasteTemplateDrawTest, DrawsEachDetailLevelTexturedAndWritesPngs) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, -4 * extent, 4 * extent);
+        glOrtho(-0.7 * extent, 0.7 * extent, -0.7 * extent, 0.7 * extent, -4 * extent, 4 * extent);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         // Seen from the front and a little above, z up on the screen.

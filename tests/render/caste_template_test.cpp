@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         StockFolderTest::SetUp();
         body_fixture::add_fixture_materials();
+        add_fixture_colours();
         set_texture_sink(&sink_);
         ASSERT_TRUE(save_fixture_models());
     }
@@ -37,6 +38,7 @@ protected:
         free_model_template(def_.model);
         set_texture_sink(nullptr);
         clear_material_list();
+        clear_fixture_colours();
         StockFolderTest::TearDown();
     }
     void build(int32_t seed) {
