@@ -84,6 +84,8 @@ std::vector<uint8_t> flipped(const TestPixels& pixels) {
 }
 
 TEST_F(CasteTemplateDrawTest, DrawsEachDetailLevelTexturedAndWritesPngs) {
+    // A window made smaller by an earlier test keeps its small framebuffer when resized.
+    close_test_gl_context();
     if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
     set_texture_sink(nullptr);  // real GL textures
     make_fixture_body(def_);
@@ -97,7 +99,20 @@ TEST_F(CasteTemplateDrawTest, DrawsEachDetailLevelTexturedAndWritesPngs) {
     const float extent = std::max({def_.model_extents[0], def_.model_extents[1], def_.model_extents[2]});
     const char* names[3] = {"full", "approximated", "trashy"};
     for (int level = 0; level < 3; ++level) {
+        // Earlier tests in this program may leave state behind in the shared context.
         glViewport(0, 0, SIZE, SIZE);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_FOG);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glColor4f(1, 1, 1, 1);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
         glClearColor(0.1f, 0.1f, 0.3f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
