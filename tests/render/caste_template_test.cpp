@@ -338,7 +338,10 @@ TEST_F(CasteTemplateTest, ScalesOriginsJointsAndConnectionShifts) {
     EXPECT_NEAR(m.model_joints[ARM * 3 + 0], arm_centre[0], 1e-5f);
     EXPECT_NEAR(m.model_joints[ARM * 3 + 1], arm_centre[1] - smallest_y, 1e-5f);
     EXPECT_NEAR(m.model_origins[ARM * 3 + 2], m.model_joints[ARM * 3 + 2] - arm_length, 1e-5f);
-    (void)arm_across;
+    // The arm is not turned either: across scale on x and y, length scale on z.
+    EXPECT_NEAR(m.vertices[24 * 3 + 0], -4 * 1.5f * arm_across, 1e-5f);
+    EXPECT_NEAR(m.vertices[24 * 3 + 1], -3 * 1.5f * arm_across, 1e-5f);
+    EXPECT_NEAR(m.vertices[28 * 3 + 2], 30 * 1.5f * arm_length, 1e-5f);
     // Hand at Right on the arm: shifted by minus the smallest local x of its glue-in ring.
     float hand_centre[3] = {0, 0, 0};
     for (int v : {26, 30, 25, 29})
