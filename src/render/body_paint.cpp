@@ -250,7 +250,9 @@ bool decal_view(const TextureImage* image, DecalView& view) {
     if (!image) return false;
     const int32_t w = image->info.width;
     const int32_t h = image->info.height;
-    if (w <= 0 || h <= 0 || image->pixels.size() < static_cast<size_t>(w) * h * 3) return false;
+    if (w <= 0 || h <= 0 || w > MAX_SCRATCH_SIDE || h > MAX_SCRATCH_SIDE ||
+        image->pixels.size() < static_cast<size_t>(w) * h * 3)
+        return false;
     view = {image->pixels.data(), w, h};
     return true;
 }
@@ -420,8 +422,10 @@ void paint_body_texture(const BodyDefinition& body, int32_t part, int32_t adjunc
         }
     }
 
-    // Step 6: the shading bitmap, only when it holds the whole texture.
-    if (bitmap && bitmap->size() >= static_cast<size_t>(w) * h * 3) shade(t, *bitmap);
+    // Step 6: the shading bitmap, only when it holds the whole texture and fits the scratch picture.
+    if (bitmap && static_cast<int64_t>(w) * h <= MAX_SCRATCH_SIDE * MAX_SCRATCH_SIDE &&
+        bitmap->size() >= static_cast<size_t>(w) * h * 3)
+        shade(t, *bitmap);
 
     // Step 7: eyes and apertures on a part's own texture.
     if (adjunct >= 0) return;

@@ -480,6 +480,13 @@ TEST_F(DecalPaint, DecalsThatDoNotApplyPaintNothing) {
         if (k.model) c.model_file = "eye.mdl";
         EXPECT_EQ(paint(body), reference) << k.what;
     }
+    // A stock decal over 256 texels a side is not used.
+    body.parts[0]->adjuncts.clear();
+    add_eye();
+    install_decals(300, 1);
+    EXPECT_EQ(paint(body), reference) << "oversized decal";
+    install_decals(8, 8);
+
     // The part's eyes are not stamped into the texture of one of its adjuncts.
     body.parts[0]->adjuncts.clear();
     BodyComponent& own = add_decal_adjunct(body, SHAPE_NOSE, 18, add_material(PATTERN_MONOTONE, {add_colour(9, 8, 7)}));
