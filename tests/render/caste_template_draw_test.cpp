@@ -1,6 +1,5 @@
 // Draws the fixture caste's template textured in the offscreen GL context, at each detail level,
-// and writes the pictures and each painted texture as PNGs into the test's working folder (the
-// build folder) to be looked at.
+// and writes the pictures and each painted texture as PNGs into the build folder to be looked at.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -27,7 +26,8 @@ constexpr int SIZE = 256;
 class CasteTemplateDrawTest : public StockFolderTest {
 protected:
     void SetUp() override {
-        out_dir_ = std::filesystem::current_path();
+        // The build folder (the game folder lives in it), whatever folder the test runs from.
+        out_dir_ = std::filesystem::path(VESSMARK_GAME_DIR).parent_path();
         StockFolderTest::SetUp();
         body_fixture::add_fixture_materials();
         add_fixture_colours();
