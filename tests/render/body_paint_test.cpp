@@ -172,7 +172,7 @@ protected:
 };
 
 TEST_F(BodyPaint, ColourEntryBlendsAndSetsAlpha) {
-    if (!open_test_gl_context(4, 4)) GTEST_SKIP() << "no offscreen GL context";
+    if (!open_test_gl_context(64, 64)) GTEST_SKIP() << "no offscreen GL context";
     auto c = std::make_unique<ColorTemplate>();
     c->low_red = 10, c->low_green = 21, c->low_blue = 33;
     c->high_red = 251, c->high_green = 100, c->high_blue = 0;
