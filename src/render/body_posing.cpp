@@ -4,7 +4,9 @@
 
 #include "defs/species.h"
 #include "render/creature_model.h"
+#include "render/jointed_mesh.h"
 #include "render/mesh_slot.h"
+#include "render/model_template.h"
 #include "sim/creature_body.h"
 
 namespace {
@@ -66,8 +68,52 @@ void orthonormalize_frame(float axis[3], float reference[3], float frame[9]) {
     }
 }
 
+PoseSource pose_source(const ModelTemplate& model) {
+    PoseSource source;
+    source.model_origins = &model.model_origins;
+    source.model_joints = &model.model_joints;
+    source.model_lengths = &model.model_lengths;
+    source.vertices = &model.vertices;
+    source.model_parents = &model.model_parents;
+    source.model_parts = &model.model_parts;
+    source.model_adjuncts = &model.model_adjuncts;
+    source.model_vertex_starts = &model.model_vertex_starts;
+    source.source_vertex_map = &model.source_vertex_map;
+    source.morphs = &model.morphs;
+    return source;
+}
+
+PoseSource pose_source(const CreatureModel& /*model*/, const ModelTemplate& caste) {
+    return pose_source(caste);
+}
+
+PoseSource pose_source(const CreatureBody& body) {
+    if (!body.body_definition) return PoseSource{};
+    return pose_source(body.body_definition->model);
+}
+
+void build_bone_frame(const PoseSource& /*source*/, const MeshSlot& /*slot*/, int32_t /*m*/, float frame[9]) {
+    set_identity(frame);
+}
+
 void build_bone_frame(const ModelTemplate& /*model*/, const MeshSlot& /*slot*/, int32_t /*m*/, float frame[9]) {
     set_identity(frame);
+}
+
+void displace_joint_subtree(int32_t /*m*/, MeshSlot& /*slot*/, const PoseSource& /*source*/, const float /*d*/[3]) {}
+
+void restore_bone_lengths(MeshSlot& /*slot*/, const PoseSource& /*source*/) {}
+
+void apply_morphs_and_bones(MeshSlot& /*slot*/, const PoseSource& /*source*/, const CreatureBody& /*body*/,
+                            float /*k*/) {}
+
+void recentre_mesh_on_ground(const CreatureBody& /*body*/, MeshSlot& /*slot*/, const PoseSource& /*source*/,
+                             const std::vector<uint8_t>& /*resting*/) {}
+
+void finish_pose(CreatureBody& body, MeshSlot& slot, const PoseSource& source, const std::vector<uint8_t>& resting) {
+    restore_bone_lengths(slot, source);
+    apply_morphs_and_bones(slot, source, body, 1.0f);
+    recentre_mesh_on_ground(body, slot, source, resting);
 }
 
 void build_bone_frame(const CreatureModel& /*model*/, const MeshSlot& /*slot*/, int32_t /*m*/, float frame[9]) {
@@ -76,14 +122,6 @@ void build_bone_frame(const CreatureModel& /*model*/, const MeshSlot& /*slot*/, 
 
 void rebuild_damaged_mesh(CreatureBody& /*body*/, int32_t /*slot*/, const std::vector<uint8_t>& /*resting*/) {}
 
-void rebuild_jointed_mesh(CreatureBody& /*body*/, int32_t /*slot*/, const std::vector<uint8_t>& /*resting*/) {}
-
-void copy_body_mesh_slot(CreatureBody& body, int32_t source, int32_t /*model*/,
-                         const std::vector<uint8_t>& /*resting*/) {
-    if (source < 0 || source >= MESH_SLOT_COUNT) return;
-    for (int32_t slot = 8; slot <= 10; ++slot)
-        if (slot != source) copy_mesh_slot(body.meshes[slot], body.meshes[source]);
-}
 
 size_t body_model_count(const CreatureBody& body) {
     if (body.model_kind != MODEL_FROM_TEMPLATE) return body.own_model ? body.own_model->model_parents.size() : 0;
