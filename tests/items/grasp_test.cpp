@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "defs/species.h"
 #include "items/grasp.h"
 #include "items/item_model.h"
 #include "items/item_world.h"
@@ -32,7 +33,8 @@ protected:
         return add_item_to_world(std::move(item));
     }
 
-    // A corpse: one body component with a body of `parts` parts and a heap grasp set.
+    // A corpse: one body component with a body of `parts` parts and a heap grasp set. Every part
+    // has a model of its own, so the corpse is drawn as its body, not from an item model.
     ItemInstance* make_corpse(int32_t id, size_t parts) {
         ItemInstance* corpse = make_item(id, 1);
         ItemComponent& component = corpse->components[0];
@@ -40,13 +42,18 @@ protected:
         component.data = ItemBodyData{};
         ItemBodyData& data = *component.as<ItemBodyData>();
         data.body = std::make_unique<CreatureBody>();
+        corpse_definitions.push_back(std::make_unique<BodyDefinition>());
+        data.body->part_definition_source = corpse_definitions.back().get();
         for (size_t p = 0; p < parts; ++p) {
             data.body->parts.parts.push_back(std::make_unique<BodyPart>());
             data.body->parts.parts.back()->state.model_part = static_cast<int16_t>(p);
+            data.body->parts.parts.back()->definition = static_cast<int16_t>(p);
+            corpse_definitions.back()->parts.push_back(std::make_unique<BodyPartDef>());
         }
         data.grasps = new_grasp_set();
         return corpse;
     }
+    std::vector<std::unique_ptr<BodyDefinition>> corpse_definitions;  // outlive the corpses
 
     static std::unique_ptr<ThingRef> item_ref(ItemInstance* item, int16_t component) {
         auto ref = std::make_unique<ThingRef>();
@@ -300,9 +307,14 @@ TEST_F(GraspTest, ATiedItemIsPlacedPerBodyModelRange) {
         EXPECT_EQ(cloak->placements[s]->placed_vertices, (std::vector<float>{3, 5, 7, 4, 6, 8, 3 + 2 * k, 3, 1})) << s;
     }
     place_tied_item(*cloak, MESH_SLOT_COUNT, body);  // no such slot: nothing
+    // Tied on, an item that represents no creature gets no model: nothing placed.
     ItemInstance* bare = make_item(31);
-    place_tied_item(*bare, 0, body);  // no model: nothing placed
+    GraspSet ties;
+    attach_grasp(ties, nullptr, grasp_of({bare}, -1, GRASP_TIED), false);
+    place_tied_item(*bare, 0, body);
+    EXPECT_EQ(bare->model, nullptr);
     EXPECT_EQ(bare->placements[0], nullptr);
+    clear_grasps(ties, false, true);
 }
 
 }  // namespace
