@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "defs/species.h"
 #include "items/grasp.h"
 #include "items/item_instance.h"
+#include "items/item_mesh.h"
 #include "items/item_model.h"
 #include "items/item_world.h"
+#include "platform/host.h"
 #include "platform/random.h"
 #include "platform/texture_sink.h"
 #include "sim/creature.h"
@@ -331,6 +334,74 @@ TEST_F(ItemPlacementTest, ATiedItemGetsAModelOnlyWhenItRepresentsACreature) {
         }
         clear_grasps(set, false, true);
     }
+}
+
+// ---- Bodies as items ---------------------------------------------------------------------------
+
+// The build's stock item meshes, read afresh for this test and forgotten after it.
+class StockMeshTest : public ItemPlacementTest {
+protected:
+    void SetUp() override {
+        ItemPlacementTest::SetUp();
+        previous_root = game_root();
+        set_game_root(VESSMARK_GAME_DIR);
+        forget_stock_item_models();
+    }
+    void TearDown() override {
+        forget_stock_item_models();
+        set_game_root(previous_root);
+        ItemPlacementTest::TearDown();
+    }
+    std::string previous_root;
+};
+
+// A corpse item of one part with one adjunct: the part's own model, and an adjunct drawn within
+// it. `part_gone` leaves only the adjunct, a severed piece.
+struct BodyItem {
+    BodyDefinition definition;
+    ItemInstance* item = nullptr;
+    BodyItem(ItemInstance* made, bool part_gone) : item(made) {
+        definition.parts.push_back(std::make_unique<BodyPartDef>());
+        definition.parts[0]->component.size = 64000;
+        definition.parts[0]->adjuncts.push_back(std::make_unique<AdjunctDef>());
+        definition.parts[0]->adjuncts[0]->component.size = 12500;
+        definition.parts[0]->adjuncts[0]->component.shares_part_model = 1;
+        ItemBodyData& data = *item->components[0].as<ItemBodyData>();
+        data.body = std::make_unique<CreatureBody>();
+        data.body->part_definition_source = &definition;
+        data.body->size_factor = 1.4;
+        data.body->parts.parts.push_back(std::make_unique<BodyPart>());
+        data.body->parts.parts[0]->state.gone = part_gone ? 1 : 0;
+        data.body->parts.parts[0]->adjuncts.push_back(std::make_unique<BodyAdjunct>());
+    }
+};
+
+TEST_F(StockMeshTest, ACorpseDrawnAsItsBodyGetsNoModelAndASeveredSharedAdjunctABoxOfItsSize) {
+    BodyItem corpse(make_item(60, {COMPONENT_BODY}), false);
+    EXPECT_FALSE(needs_item_model(*corpse.item));
+    build_item_model(*corpse.item);
+    EXPECT_EQ(corpse.item->model, nullptr);
+
+    BodyItem piece(make_item(61, {COMPONENT_BODY}), true);
+    EXPECT_TRUE(needs_item_model(*piece.item));
+    build_item_model(*piece.item);
+    ASSERT_NE(piece.item->model, nullptr);
+    const ItemModelRecord* box = stock_item_model("simple_rect");
+    ASSERT_NE(box, nullptr);
+    // The box's base vertices, x and y exchanged, scaled by the file's scale and by the adjunct's
+    // size to the third root times the body's size factor.
+    const double k = std::pow(12500.0, 0.333) * 1.4 * 0.0033333333333333335;
+    std::vector<float> expected;
+    for (size_t v = 0; 3 * v + 2 < box->vertices.size(); ++v) {
+        if (v < box->vertex_frill.size() && box->vertex_frill[v] != -1) continue;
+        for (int c : {1, 0, 2}) expected.push_back(static_cast<float>(box->vertices[3 * v + static_cast<size_t>(c)] * box->scale * k));
+    }
+    const ItemModel& model = *piece.item->model;
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(model.model_vertices.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(model.model_vertices[i], expected[i], 1e-5f * std::fabs(expected[i]) + 1e-6f) << i;
+    EXPECT_FALSE(model.face_corners.empty());
+    EXPECT_EQ(model.component_textures.size(), 1u);
 }
 
 // ---- Component textures -----------------------------------------------------------------------
