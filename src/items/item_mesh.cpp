@@ -1,11 +1,15 @@
 #include "items/item_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "items/item_instance.h"
 #include "items/item_physics.h"
+#include "platform/host.h"
 #include "sim/body_instantiation.h"
 #include "sim/body_lookup.h"
 
@@ -18,9 +22,11 @@ ComponentMeshTables::ComponentMeshTables() {
 
 namespace {
 
-// Kept stock meshes by name; a null entry is a file that did not load.
-std::map<std::string, std::unique_ptr<ItemModelRecord>>& stock_cache() {
-    static std::map<std::string, std::unique_ptr<ItemModelRecord>> cache;
+// Kept stock meshes by game folder and name (the folder decides which file is read); a null
+// entry is a file that did not load.
+using StockKey = std::pair<std::string, std::string>;
+std::map<StockKey, std::unique_ptr<ItemModelRecord>>& stock_cache() {
+    static std::map<StockKey, std::unique_ptr<ItemModelRecord>> cache;
     return cache;
 }
 
@@ -199,14 +205,15 @@ float bend_radius(float half_length, float half_chord) {
 
 const ItemModelRecord* stock_item_model(const std::string& name) {
     auto& cache = stock_cache();
-    auto found = cache.find(name);
+    StockKey key(game_root(), name);
+    auto found = cache.find(key);
     if (found != cache.end()) return found->second.get();
     auto record = std::make_unique<ItemModelRecord>();
     if (!load_item_model_file(name, *record)) {
         destroy_item_model_record(*record);
         record.reset();
     }
-    return cache.emplace(name, std::move(record)).first->second.get();
+    return cache.emplace(std::move(key), std::move(record)).first->second.get();
 }
 
 void forget_stock_item_models() {

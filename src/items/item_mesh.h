@@ -30,8 +30,8 @@ void build_component_mesh(const ComponentData& data, int16_t kind, int32_t index
                           int32_t component_count, int16_t place, const ComponentMeshTables* parent,
                           ComponentMeshTables& own, const ItemInstance& item);
 
-// The stock item mesh of that name, read on first use and kept; null when it does not load (also
-// kept, so a missing file is reported once).
+// The stock item mesh of that name in the current game folder, read on first use and kept; null
+// when it does not load (also kept, so a missing file is reported once).
 const ItemModelRecord* stock_item_model(const std::string& name);
 // Drops the kept stock item meshes, so the next use reads the files again.
 void forget_stock_item_models();
