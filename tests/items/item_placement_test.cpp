@@ -406,8 +406,16 @@ TEST_F(StockMeshTest, ACorpseDrawnAsItsBodyGetsNoModelAndASeveredSharedAdjunctAB
 
 // ---- Component textures -----------------------------------------------------------------------
 
+MaterialRef list_material(int32_t index, int16_t state) {
+    MaterialRef ref;
+    ref.index = index;
+    ref.state = state;
+    return ref;
+}
+
 // Colour template 0 runs from (200, 0, 40) to (240, 0, 120); material 0 has two states, state 0
-// coloured at lightness 100 and state 1 at lightness 25.
+// coloured at lightness 100 and state 1 at lightness 25; species 0 has one caste whose
+// part 0 is of material 0 in state 1.
 class ComponentTextureTest : public ItemPlacementTest {
 protected:
     void SetUp() override {
@@ -424,20 +432,23 @@ protected:
             entry->material.states.push_back(std::move(state));
         }
         material_list.push_back(std::move(entry));
+        auto species = std::make_unique<Species>();
+        species->castes = std::make_unique<CasteSet>();
+        species->castes->castes.push_back(std::make_unique<Caste>());
+        auto body = std::make_unique<BodyDefinition>();
+        body->parts.push_back(std::make_unique<BodyPartDef>());
+        body->parts[0]->component.tissue_layers.push_back(std::make_unique<TissueLayer>());
+        body->parts[0]->component.tissue_layers[0]->material = list_material(0, 1);
+        species->castes->castes[0]->body = std::move(body);
+        species_table.push_back(std::move(species));
     }
     void TearDown() override {
+        species_table.clear();
         material_list.clear();
         color_template_list.clear();
         ItemPlacementTest::TearDown();
     }
 };
-
-MaterialRef list_material(int32_t index, int16_t state) {
-    MaterialRef ref;
-    ref.index = index;
-    ref.state = state;
-    return ref;
-}
 
 // Each channel above 128 loses up to 4, one from 1 to 128 gains up to 4, a channel of 0 stays 0;
 // every channel that is not 0 draws once from the game's generator.
@@ -474,6 +485,18 @@ TEST_F(ComponentTextureTest, TheTextureIsTheMaterialsColourJitteredAndGreyWithou
         FastenerData buckle;
         buckle.material = list_material(3, 0);
         cases.push_back({"no such material", std::move(buckle), COMPONENT_BUCKLE, {128, 128, 128}});
+    }
+    {
+        // The path's layer says state 1; the reference's own state 0 does not count.
+        SimpleCreatureRepData likeness;
+        likeness.material.kind = REF_BODY_TISSUE;
+        likeness.material.state = 0;
+        likeness.material.path = std::make_unique<MaterialPath>();
+        likeness.material.path->part = {0};
+        likeness.material.path->adjunct = {-1};
+        likeness.material.path->layer = {0};
+        likeness.material.path->growth = {-1};
+        cases.push_back({"a likeness of a species' tissue", std::move(likeness), COMPONENT_SIMPLE_CREATURE_REP, {210, 0, 60}});
     }
     cases.push_back({"a corpse without a body", ItemBodyData{}, COMPONENT_BODY, {128, 128, 128}});
     {
