@@ -157,7 +157,7 @@ struct RepSource {
 
 template <class Model>
 RepSource source_of(const Model& model) {
-    return {&model.face_corners, &model.face_uvs,  &model.face_kinds,
+    return {&model.face_corners, &model.face_uvs, &model.face_kinds,
             &model.face_models,  &model.vertices, &model.model_vertex_starts};
 }
 
@@ -235,19 +235,21 @@ void build_creature_rep_model(ItemInstance& item, CreatureBody& holder) {
     const std::vector<int16_t> cover = covering_components(item, holder, model_count);
 
     auto model = std::make_unique<ItemModel>();
-    for (size_t c = 0; c < item.components.size(); ++c) model->component_textures.push_back(std::make_unique<TextureImage>());
+    for (size_t c = 0; c < item.components.size(); ++c)
+        model->component_textures.push_back(std::make_unique<TextureImage>());
 
     // Faces are read only as far as every list reaches; a corner outside the vertices drops its face.
     size_t face_count = 0;
     if (has_source)
-        face_count = std::min({source.corners->size() / 3, source.uvs->size() / 6, source.kinds->size(),
-                               source.models->size()});
+        face_count =
+            std::min({source.corners->size() / 3, source.uvs->size() / 6, source.kinds->size(), source.models->size()});
     const std::vector<float>& vertices = has_source ? *source.vertices : model->model_vertices;
     const size_t vertex_count = vertices.size() / 3;
+    auto corner_vertex = [&](size_t f, int k) { return (*source.corners)[3 * f + static_cast<size_t>(k)] / 3; };
     auto face_copied = [&](size_t f) {
         const int16_t m = (*source.models)[f];
-        if ((*source.kinds)[f] != 0 || m < 0 || static_cast<size_t>(m) >= model_count || cover[static_cast<size_t>(m)] == -1)
-            return false;
+        if ((*source.kinds)[f] != 0 || m < 0 || static_cast<size_t>(m) >= model_count) return false;
+        if (cover[static_cast<size_t>(m)] == -1) return false;
         for (int k = 0; k < 3; ++k) {
             const int32_t corner = (*source.corners)[3 * f + static_cast<size_t>(k)];
             if (corner < 0 || corner % 3 != 0 || static_cast<size_t>(corner / 3) >= vertex_count) return false;
@@ -257,7 +259,7 @@ void build_creature_rep_model(ItemInstance& item, CreatureBody& holder) {
     std::vector<uint8_t> used(vertex_count, 0);
     for (size_t f = 0; f < face_count; ++f)
         if (face_copied(f))
-            for (int k = 0; k < 3; ++k) used[static_cast<size_t>((*source.corners)[3 * f + static_cast<size_t>(k)] / 3)] = 1;
+            for (int k = 0; k < 3; ++k) used[static_cast<size_t>(corner_vertex(f, k))] = 1;
 
     // Each used vertex, scaled, in its holder model's group; -1 for the ones not taken.
     std::vector<int32_t> moved_to(vertex_count, -1);
@@ -266,11 +268,13 @@ void build_creature_rep_model(ItemInstance& item, CreatureBody& holder) {
         model->model_vertex_starts.push_back(static_cast<int32_t>(model->model_vertices.size()));
         if (m + 1 >= source.starts->size()) continue;
         const int64_t first = (*source.starts)[m], end = (*source.starts)[m + 1];
-        for (int64_t at = first < 0 ? 0 : (first + 2) / 3 * 3; at + 3 <= end && static_cast<size_t>(at + 3) <= vertices.size(); at += 3) {
+        const int64_t limit = std::min<int64_t>(end, static_cast<int64_t>(vertices.size()));
+        for (int64_t at = first < 0 ? 0 : (first + 2) / 3 * 3; at + 3 <= limit; at += 3) {
             const size_t v = static_cast<size_t>(at / 3);
             if (!used[v] || moved_to[v] != -1) continue;
             moved_to[v] = static_cast<int32_t>(model->model_vertices.size());
-            for (int c = 0; c < 3; ++c) model->model_vertices.push_back(vertices[static_cast<size_t>(at) + static_cast<size_t>(c)] * rep_scale);
+            for (size_t c = 0; c < 3; ++c)
+                model->model_vertices.push_back(vertices[static_cast<size_t>(at) + c] * rep_scale);
         }
     }
     model->model_vertex_starts.push_back(static_cast<int32_t>(model->model_vertices.size()));
@@ -280,7 +284,7 @@ void build_creature_rep_model(ItemInstance& item, CreatureBody& holder) {
         int32_t corners[3];
         bool placed = true;
         for (int k = 0; k < 3; ++k) {
-            corners[k] = moved_to[static_cast<size_t>((*source.corners)[3 * f + static_cast<size_t>(k)] / 3)];
+            corners[k] = moved_to[static_cast<size_t>(corner_vertex(f, k))];
             placed = placed && corners[k] != -1;
         }
         if (!placed) continue;  // a vertex outside every model's range
@@ -290,7 +294,7 @@ void build_creature_rep_model(ItemInstance& item, CreatureBody& holder) {
         model->face_components.push_back(n);
         model->face_textures.push_back(n);
         model->face_flags.push_back(0);
-        for (int k = 0; k < 6; ++k) model->face_uvs.push_back((*source.uvs)[6 * f + static_cast<size_t>(k)]);
+        for (size_t k = 0; k < 6; ++k) model->face_uvs.push_back((*source.uvs)[6 * f + k]);
         for (int k = 0; k < 3; ++k) model->face_corners.push_back(corners[k]);
     }
 

@@ -81,16 +81,25 @@ TEST_F(ItemPlacementTest, AGroundPlacementRestsItsLowestPointAtZeroAndKeepsTheSh
 
     const float lift = lowest_z(flying.placed_vertices);
     EXPECT_NE(lift, 0.0f);
-    for (size_t i = 0; i < 12; ++i) EXPECT_NEAR(ground.placed_vertices[i], flying.placed_vertices[i] - (i % 3 == 2 ? lift : 0.0f), 1e-5f) << i;
-    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(ground.placed_positions[i], flying.placed_positions[i] - (i % 3 == 2 ? lift : 0.0f), 1e-5f) << i;
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_NEAR(ground.placed_vertices[i], flying.placed_vertices[i] - (i % 3 == 2 ? lift : 0.0f), 1e-5f) << i;
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(ground.placed_positions[i], flying.placed_positions[i] - (i % 3 == 2 ? lift : 0.0f), 1e-5f) << i;
 
     // Every pair of points (vertices and positions alike) keeps its distance.
     std::vector<const float*> model_points, placed_points;
-    for (size_t i = 0; i < 12; i += 3) model_points.push_back(&item->model->model_vertices[i]), placed_points.push_back(&ground.placed_vertices[i]);
-    for (size_t i = 0; i < 6; i += 3) model_points.push_back(&item->model->component_positions[i]), placed_points.push_back(&ground.placed_positions[i]);
+    for (size_t i = 0; i < 12; i += 3) {
+        model_points.push_back(&item->model->model_vertices[i]);
+        placed_points.push_back(&ground.placed_vertices[i]);
+    }
+    for (size_t i = 0; i < 6; i += 3) {
+        model_points.push_back(&item->model->component_positions[i]);
+        placed_points.push_back(&ground.placed_positions[i]);
+    }
     for (size_t a = 0; a < model_points.size(); ++a)
         for (size_t b = a + 1; b < model_points.size(); ++b)
-            EXPECT_NEAR(distance(placed_points[a], placed_points[b]), distance(model_points[a], model_points[b]), 1e-4f) << a << " " << b;
+            EXPECT_NEAR(distance(placed_points[a], placed_points[b]), distance(model_points[a], model_points[b]), 1e-4f)
+                << a << " " << b;
 
     // The angle turns the model about its own z before it is laid down: turning by a quarter more
     // changes the pose, turning by a full turn more does not.
@@ -264,7 +273,8 @@ std::vector<std::unique_ptr<ThingRef>> refs(Refs... r) {
 // scaled by 1.05 and grouped per holder model.
 TEST_F(ItemPlacementTest, ACreatureRepresentationTakesTheOrdinaryFacesOfTheModelsItCovers) {
     LivingHolder holder;
-    ItemInstance* mask = make_item(40, {COMPONENT_SIMPLE, COMPONENT_SIMPLE_CREATURE_REP, COMPONENT_SIMPLE_CREATURE_REP});
+    ItemInstance* mask =
+        make_item(40, {COMPONENT_SIMPLE, COMPONENT_SIMPLE_CREATURE_REP, COMPONENT_SIMPLE_CREATURE_REP});
     GraspSet set;
     attach_grasp(set, nullptr, tie_grasp(mask, 2, -1, refs(holder.part(0), holder.part(3))), false);
     attach_grasp(set, nullptr, tie_grasp(mask, 1, -1, refs(holder.part(0), holder.part(2))), false);
@@ -285,7 +295,8 @@ TEST_F(ItemPlacementTest, ACreatureRepresentationTakesTheOrdinaryFacesOfTheModel
     EXPECT_EQ(model.face_flags, (std::vector<uint8_t>{0, 0}));
     std::vector<float> expected_uvs;
     for (int f : {0, 2})
-        for (int k = 0; k < 6; ++k) expected_uvs.push_back(holder.body->own_model->face_uvs[static_cast<size_t>(6 * f + k)]);
+        for (int k = 0; k < 6; ++k)
+            expected_uvs.push_back(holder.body->own_model->face_uvs[static_cast<size_t>(6 * f + k)]);
     EXPECT_EQ(model.face_uvs, expected_uvs);
     EXPECT_FLOAT_EQ(model.face_uvs[6], 0.21f);
     ASSERT_EQ(model.component_textures.size(), 3u);
@@ -394,12 +405,14 @@ TEST_F(StockMeshTest, ACorpseDrawnAsItsBodyGetsNoModelAndASeveredSharedAdjunctAB
     std::vector<float> expected;
     for (size_t v = 0; 3 * v + 2 < box->vertices.size(); ++v) {
         if (v < box->vertex_frill.size() && box->vertex_frill[v] != -1) continue;
-        for (int c : {1, 0, 2}) expected.push_back(static_cast<float>(box->vertices[3 * v + static_cast<size_t>(c)] * box->scale * k));
+        for (int c : {1, 0, 2})
+            expected.push_back(static_cast<float>(box->vertices[3 * v + static_cast<size_t>(c)] * box->scale * k));
     }
     const ItemModel& model = *piece.item->model;
     ASSERT_FALSE(expected.empty());
     ASSERT_EQ(model.model_vertices.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(model.model_vertices[i], expected[i], 1e-5f * std::fabs(expected[i]) + 1e-6f) << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(model.model_vertices[i], expected[i], 1e-5f * std::fabs(expected[i]) + 1e-6f) << i;
     EXPECT_FALSE(model.face_corners.empty());
     EXPECT_EQ(model.component_textures.size(), 1u);
 }
@@ -456,7 +469,8 @@ TEST_F(ComponentTextureTest, TheTextureIsTheMaterialsColourJitteredAndGreyWithou
     BodyDefinition chunk_source;
     chunk_source.parts.push_back(std::make_unique<BodyPartDef>());
     chunk_source.parts[0]->adjuncts.push_back(std::make_unique<AdjunctDef>());
-    for (int l = 0; l < 2; ++l) chunk_source.parts[0]->adjuncts[0]->component.tissue_layers.push_back(std::make_unique<TissueLayer>());
+    for (int l = 0; l < 2; ++l)
+        chunk_source.parts[0]->adjuncts[0]->component.tissue_layers.push_back(std::make_unique<TissueLayer>());
     chunk_source.parts[0]->adjuncts[0]->component.tissue_layers[1]->material = list_material(0, 0);
 
     struct Case {
@@ -496,7 +510,8 @@ TEST_F(ComponentTextureTest, TheTextureIsTheMaterialsColourJitteredAndGreyWithou
         likeness.material.path->adjunct = {-1};
         likeness.material.path->layer = {0};
         likeness.material.path->growth = {-1};
-        cases.push_back({"a likeness of a species' tissue", std::move(likeness), COMPONENT_SIMPLE_CREATURE_REP, {210, 0, 60}});
+        cases.push_back(
+            {"a likeness of a species' tissue", std::move(likeness), COMPONENT_SIMPLE_CREATURE_REP, {210, 0, 60}});
     }
     cases.push_back({"a corpse without a body", ItemBodyData{}, COMPONENT_BODY, {128, 128, 128}});
     {
