@@ -158,22 +158,11 @@ void orthonormalize_frame(float axis[3], float reference[3], float frame[9]) {
     }
 }
 
-PoseSource pose_source(const ModelTemplate& model) {
-    PoseSource source;
-    source.model_origins = &model.model_origins;
-    source.model_joints = &model.model_joints;
-    source.model_lengths = &model.model_lengths;
-    source.vertices = &model.vertices;
-    source.model_parents = &model.model_parents;
-    source.model_parts = &model.model_parts;
-    source.model_adjuncts = &model.model_adjuncts;
-    source.model_vertex_starts = &model.model_vertex_starts;
-    source.source_vertex_map = &model.source_vertex_map;
-    source.morphs = &model.morphs;
-    return source;
-}
+namespace {
 
-PoseSource pose_source(const CreatureModel& model, const ModelTemplate& caste) {
+// The template and an own model name their per-model lists alike.
+template <class Model>
+PoseSource lists_of(const Model& model, const ModelTemplate& caste) {
     PoseSource source;
     source.model_origins = &model.model_origins;
     source.model_joints = &model.model_joints;
@@ -187,6 +176,12 @@ PoseSource pose_source(const CreatureModel& model, const ModelTemplate& caste) {
     source.morphs = &caste.morphs;
     return source;
 }
+
+}  // namespace
+
+PoseSource pose_source(const ModelTemplate& model) { return lists_of(model, model); }
+
+PoseSource pose_source(const CreatureModel& model, const ModelTemplate& caste) { return lists_of(model, caste); }
 
 PoseSource pose_source(const CreatureBody& body) {
     if (body.model_kind != MODEL_FROM_TEMPLATE) {
