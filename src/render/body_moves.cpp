@@ -24,7 +24,7 @@ struct MoveModels {
     std::vector<uint8_t> resting;
 };
 
-// Null when the source and the slot do not hold the same models (a slot never sized, a body
+// False when the source and the slot do not hold the same models (a slot never sized, a body
 // whose model is missing): such a slot is left as it was copied.
 bool fits(const PoseSource& source, const MeshSlot& slot, size_t models) {
     if (models == 0 || !source.model_origins || !source.model_joints || !source.model_lengths) return false;

@@ -1,4 +1,4 @@
-// Test helper: a hand-made body of a few box-less models for the posing routines. Each model
+// Test helper: a hand-made body of a few two-vertex models for the posing routines. Each model
 // hangs straight down from its joint (origin one length below it) so rest bone frames are the
 // identity, carries two vertices of its own, and names a part whose component holds the
 // mobility group, "Held Rigid?" and posture flags the row gives. The body is drawn from its
