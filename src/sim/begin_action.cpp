@@ -11,6 +11,7 @@
 #include "items/grasp.h"
 #include "platform/message_log.h"
 #include "render/body_meshes.h"
+#include "render/body_moves.h"
 #include "render/body_posing.h"
 #include "sim/action_queues.h"
 #include "sim/attributes.h"
@@ -323,7 +324,7 @@ void begin_move(CreatureHandle& handle, Creature& creature, const MoveOrderPaylo
     body.pose_progress = 0;
     body.pose_looping = 1;
     body.pose_step = 0;
-    const bool at_rest = body.meshes[3].node_positions == body.meshes[1].node_positions;
+    const bool at_rest = body.meshes[3].origins == body.meshes[1].origins;
     if (at_rest) {
         start_sequence(body, {4, 5, 6, 7}, facing);
         copy_pose(body, creature.grasps, 0, 1);

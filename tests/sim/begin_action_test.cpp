@@ -59,8 +59,8 @@ public:
         random_state = 4242;
         // Distinct poses per slot, so every pose copy shows where it came from.
         for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot)
-            body().meshes[slot].node_positions = {1.0f * slot, slot + 0.25f, slot + 0.5f};
-        body().meshes[1].node_positions = body().meshes[3].node_positions;  // standing at rest
+            body().meshes[slot].origins = {1.0f * slot, slot + 0.25f, slot + 0.5f};
+        body().meshes[1].origins = body().meshes[3].origins;  // standing at rest
         body().facing = 0.75f;
         body().target_facing = 0.75f;
     }
@@ -126,7 +126,7 @@ public:
         order.payload = std::move(stance);
         begin(order);
     }
-    std::vector<float> pose(int slot) { return body().meshes[slot].node_positions; }
+    std::vector<float> pose(int slot) { return body().meshes[slot].origins; }
     std::vector<float> original_pose(int slot) { return {1.0f * slot, slot + 0.25f, slot + 0.5f}; }
 
     std::unique_ptr<BodyDefinition> definition;
@@ -337,7 +337,7 @@ TEST_F(BeginAction, AMoveFromRestFacesTheWayAndStartsTheWalk) {
 }
 
 TEST_F(BeginAction, AMoveOutOfAnotherPoseReturnsToRestFirst) {
-    body().meshes[1].node_positions = {9.0f, 9.5f, 9.75f};
+    body().meshes[1].origins = {9.0f, 9.5f, 9.75f};
     begin_move(10, 0, 0.001f, 0);
     EXPECT_EQ(body().pose_sequence, (std::vector<int32_t>{7, 4, 5, 6}));
     expect_facings(body().pose_facings, 4, std::atan2(-10.0f, -0.0f));
@@ -529,8 +529,8 @@ TEST_F(BeginAction, AStanceChangesOnlyWhenItsTopPartsDifferFromBothStances) {
         body().target_facing = -0.5f;
         body().pose_sequence = {4, 5};
         body().pose_step = 1;
-        for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot) body().meshes[slot].node_positions = original_pose(slot);
-        body().meshes[1].node_positions = {9.0f, 9.5f, 9.75f};
+        for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot) body().meshes[slot].origins = original_pose(slot);
+        body().meshes[1].origins = {9.0f, 9.5f, 9.75f};
         begin_stance(c.parts, c.adjuncts);
         ASSERT_EQ(actions().size(), 1u);
         EXPECT_FLOAT_EQ(body().target_facing, 1.25f);
