@@ -135,6 +135,31 @@ TEST_F(BodyPose, APartsBandIsItsJointHeightAndHalfItsModelsHeight) {
     EXPECT_FALSE(part_band_in_pose(body_, TRUNK, low, high));
 }
 
+// A body with a model of its own is read through that model's numbering: here only the trunk
+// and the arm, so the arm is model 1 and the leg is drawn within the trunk; the caste template's
+// five models no longer count.
+TEST_F(BodyPose, AnOwnModelsNumbersAndMeasuresAreRead) {
+    std::vector<stick_pose::BoxModel> models = stick_pose::strength_models();
+    models.erase(models.begin() + 1, models.begin() + 4);
+    models[1].parent = 0;
+    body_.model_kind = MODEL_OWN;
+    body_.own_model = std::make_unique<CreatureModel>();
+    stick_pose::give_template(*body_.own_model, models);
+    stick_pose::pose_drawn_slot(body_, *body_.own_model);
+    EXPECT_EQ(model_of_component(body_, ARM, -1), 1);
+    EXPECT_EQ(model_of_component(body_, FOOT, CLAW), -1);
+    std::vector<ModelPoint> points;
+    body_model_points(body_, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1].part, ARM);
+    EXPECT_NEAR(points[1].radius, 4.2157f, 1e-3f);
+    measure_body_models(body_);
+    EXPECT_EQ(body_.model_measures.size(), 4u);
+    float low = 0, high = 0;
+    ASSERT_TRUE(part_band_in_pose(body_, LEG, low, high));
+    EXPECT_FLOAT_EQ(low, 6.0f - 2.75f);
+}
+
 // The creature-hit box: the caste template's extents, whatever the pose.
 TEST_F(BodyPose, HalfExtentsAreTheTemplatesExtents) {
     definition_->model_extents = {7.5f, 3.25f, 11.0f};

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/creature_model.h"
 #include "render/mesh_slot.h"
 #include "render/model_template.h"
 #include "sim/creature_body.h"
@@ -34,9 +35,11 @@ inline std::vector<BoxModel> strength_models() {
     };
 }
 
-// Replaces the template's model lists with the boxes (eight corners each, bottom ring first).
-inline void give_template(ModelTemplate& t, const std::vector<BoxModel>& models) {
-    t = ModelTemplate{};
+// Replaces the model lists of a caste template or an own model with the boxes (eight corners
+// each, bottom ring first).
+template <class Model>
+void give_template(Model& t, const std::vector<BoxModel>& models) {
+    t = Model{};
     t.model_vertex_starts.push_back(0);
     for (const BoxModel& m : models) {
         t.model_parts.push_back(m.part);
@@ -60,10 +63,10 @@ inline void give_template(ModelTemplate& t, const std::vector<BoxModel>& models)
     }
 }
 
-// The body's drawn slot posed as its template rests (vertices placed and sized, every model
+// The body's drawn slot posed as the model rests (vertices placed and sized, every model
 // shown), and each modelled component's model number set.
-inline void pose_drawn_slot(CreatureBody& body) {
-    const ModelTemplate& t = body.body_definition->model;
+template <class Model>
+void pose_drawn_slot(CreatureBody& body, const Model& t) {
     MeshSlot& slot = body.meshes[MESH_SLOT_DRAWN];
     slot.origins = t.model_origins;
     slot.joints = t.model_joints;
@@ -79,6 +82,8 @@ inline void pose_drawn_slot(CreatureBody& body) {
     }
     slot.part_shown.assign(t.model_parts.size(), 1);
 }
+
+inline void pose_drawn_slot(CreatureBody& body) { pose_drawn_slot(body, body.body_definition->model); }
 
 // The strength caste's template made of its boxes, and the body's drawn slot posed on it.
 inline void pose_strength_body(CreatureBody& body) {
