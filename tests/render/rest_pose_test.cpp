@@ -18,12 +18,12 @@ using small_posed_body::SmallBody;
 constexpr int SLOT = 3;
 
 // Trunk, leg, foot, arm, hand; the arm's and foot's flags per case.
-std::vector<ModelRow> standing_rows(uint8_t arm_rigid, uint8_t foot_flags) {
+std::vector<ModelRow> standing_rows(uint8_t arm_rigid, uint8_t foot_flags, uint8_t arm_flags = 0) {
     return {
         {-1, {0.5f, -1.0f, 10.0f}, 4.0f},
         {0, {1.5f, -0.5f, 6.0f}, 3.0f},
         {1, {1.5f, -0.5f, 3.0f}, 2.0f, MOBILITY_NONE, 0, foot_flags},
-        {0, {-2.0f, 0.25f, 9.0f}, 2.5f, MOBILITY_NONE, arm_rigid},
+        {0, {-2.0f, 0.25f, 9.0f}, 2.5f, MOBILITY_NONE, arm_rigid, arm_flags},
         {3, {-2.0f, 0.25f, 6.5f}, 1.0f},
     };
 }
@@ -57,17 +57,14 @@ TEST(RestPose, StandsOnItsRestingFeetWithTheRestHangingOrHeld) {
     struct Case {
         const char* what;
         uint8_t arm_rigid;
-        uint8_t foot_flags;
-        float foot_side;  // sign of the foot's origin y from its joint
     };
     const Case cases[] = {
-        {"plain", 0, 0, -1.0f},
-        {"rigid arm", 1, 0, -1.0f},
-        {"foot bends forward", 0, MOBILITY_BEND_FORWARD_ON_GROUND, 1.0f},
+        {"plain", 0},
+        {"rigid arm", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<ModelRow> rows = standing_rows(c.arm_rigid, c.foot_flags);
+        const std::vector<ModelRow> rows = standing_rows(c.arm_rigid, 0);
         SmallBody b(rows, MODEL_FROM_TEMPLATE, 1.5);
         rebuild_damaged_mesh(b.body, SLOT, ON_THE_FOOT);
         const MeshSlot& slot = b.body.meshes[SLOT];
@@ -80,10 +77,8 @@ TEST(RestPose, StandsOnItsRestingFeetWithTheRestHangingOrHeld) {
         for (size_t m = 1; m < rows.size(); ++m)
             EXPECT_NEAR(norm(minus(point(slot.origins, m), point(slot.joints, m))), rows[m].length, 1e-4f) << m;
 
-        // The foot lies level, to the side its lie direction gives.
-        const Vec foot = minus(point(slot.origins, 2), point(slot.joints, 2));
-        EXPECT_NEAR(foot.z, 0.0f, 1e-5f);
-        EXPECT_GT(foot.y * c.foot_side, 0.0f);
+        // The foot lies level.
+        EXPECT_NEAR(slot.origins[8], slot.joints[8], 1e-5f);
 
         // The arm hangs straight down, or holds the line from the trunk's origin to its joint.
         const Vec arm = minus(point(slot.origins, 3), point(slot.joints, 3));
@@ -101,6 +96,44 @@ TEST(RestPose, StandsOnItsRestingFeetWithTheRestHangingOrHeld) {
         const std::vector<float>& rest = b.def.model.vertices;
         for (int32_t v = b.def.model.model_vertex_starts[4]; v < b.def.model.model_vertex_starts[5]; ++v)
             EXPECT_NEAR(slot.vertices[v], (slot.origins[12 + v % 3] + rest[v]) * 1.5f, 1e-4f) << v;
+    }
+}
+
+// A resting limb lies level along -y when it hangs from below the root's origin, along +y when it
+// bends forward or is attached above; the root turns by where its resting subtrees attach.
+TEST(RestPose, RestingLimbsLieByTheirLieDirection) {
+    struct Case {
+        const char* what;
+        uint8_t foot_flags;
+        uint8_t arm_flags;
+        std::vector<uint8_t> resting;
+        size_t limb;
+        float side;  // sign of the limb's origin y from its joint
+        float root_axis[3];
+    };
+    const uint8_t bends = MOBILITY_BEND_FORWARD_ON_GROUND;
+    const Case cases[] = {
+        {"hanging foot", 0, 0, {0, 0, 1, 0, 0}, 2, -1.0f, {0, 0, 1}},
+        {"foot bends forward", bends, 0, {0, 0, 1, 0, 0}, 2, 1.0f, {0, 0, 1}},
+        {"arm attached above, foot too", 0, 0, {0, 0, 1, 1, 0}, 3, 1.0f, {0, 1, 0}},
+        {"arm above bending forward", 0, bends, {0, 0, 1, 1, 0}, 3, 1.0f, {0, 1, 0}},
+        {"only the arm above", 0, 0, {0, 0, 0, 1, 0}, 3, 1.0f, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallBody b(standing_rows(0, c.foot_flags, c.arm_flags));
+        rebuild_damaged_mesh(b.body, SLOT, c.resting);
+        const MeshSlot& slot = b.body.meshes[SLOT];
+        const Vec limb = minus(point(slot.origins, c.limb), point(slot.joints, c.limb));
+        EXPECT_NEAR(limb.z, 0.0f, 1e-5f);
+        EXPECT_GT(limb.y * c.side, 0.0f);
+        expect_near({slot.root_axis[0], slot.root_axis[1], slot.root_axis[2]},
+                    {c.root_axis[0], c.root_axis[1], c.root_axis[2]}, "root axis");
+        // The lowest of the resting models touches the ground.
+        float low = 1e9f;
+        for (size_t m = 0; m < c.resting.size(); ++m)
+            if (c.resting[m]) low = std::min(low, lowest_vertex(b, m));
+        EXPECT_NEAR(low, 0.0f, 1e-5f);
     }
 }
 
