@@ -50,7 +50,8 @@ struct NodeMap {
 
 NodeMap node_map_of(const CreatureBody& body) {
     NodeMap map;
-    if (body.model_kind == MODEL_OWN_WITH_TRACTS) {
+    // Every body with a model of its own is posed from it, so its nodes are that model's.
+    if (body.model_kind != MODEL_FROM_TEMPLATE) {
         if (!body.own_model) return map;
         map.parts = &body.own_model->model_parts;
         map.adjuncts = &body.own_model->model_adjuncts;

@@ -536,18 +536,25 @@ TEST_F(BeginAction, AStanceChangesOnlyWhenItsTopPartsDifferFromBothStances) {
         EXPECT_FLOAT_EQ(body().target_facing, 1.25f);
         EXPECT_FLOAT_EQ(body().pose_rate, 0.0333f);
         EXPECT_EQ(body().pose_progress, 0.0f);
-        EXPECT_EQ(pose(0), (std::vector<float>{9.0f, 9.5f, 9.75f}));
+        // Slot 0 is the drawn pose as it was (the rebuild only sized it), slot 2 the pose rebuilt
+        // for the transition.
+        const std::vector<float> from = pose(0);
+        ASSERT_GE(from.size(), 3u);
+        EXPECT_EQ(std::vector<float>(from.begin(), from.begin() + 3), (std::vector<float>{9.0f, 9.5f, 9.75f}));
+        EXPECT_EQ(pose(0), pose(1));
         if (c.changes) {
             EXPECT_EQ(actions()[0]->remaining, 60);
             EXPECT_EQ(body().pose_sequence, (std::vector<int32_t>{8, 3}));
             expect_facings(body().pose_facings, 2, 1.25f);
             EXPECT_EQ(body().pose_step, 0);
             EXPECT_EQ(body().pose_looping, 0);
-            EXPECT_EQ(pose(2), original_pose(8));
+            EXPECT_EQ(pose(2), pose(8));
+            EXPECT_NE(pose(8), pose(3));  // slot 8 stands on the new parts, the rest pose on the old
         } else {
             EXPECT_EQ(actions()[0]->remaining, 30);
             EXPECT_EQ(body().pose_step, -1);
-            EXPECT_EQ(pose(2), original_pose(3));  // straight back to rest
+            EXPECT_EQ(pose(2), pose(3));  // straight back to rest
+            EXPECT_NE(pose(3), original_pose(3));  // posed anew
         }
         const auto& stance = std::get<StancePayload>(actions()[0]->payload);
         EXPECT_EQ(stance.parts, c.parts);
