@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/random.h"
@@ -97,14 +99,6 @@ protected:
             high = std::max(high, vertex(slot, v)[axis]);
         }
         return {low, high};
-    }
-    // Lowest z over the vertices of the models the slot shows (and, when given, that rest).
-    float lowest_shown_z(const MeshSlot& slot, const std::vector<uint8_t>* resting = nullptr) const {
-        float low = 1e30f;
-        for (int32_t m = 0; m < MODEL_COUNT; ++m)
-            if (slot.part_shown[static_cast<size_t>(m)] && (!resting || (*resting)[static_cast<size_t>(m)]))
-                low = std::min(low, model_span(slot, m, 2).first);
-        return low;
     }
 
     RecordingTextureSink sink_;
