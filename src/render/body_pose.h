@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/mesh_slot.h"
-
 struct CreatureBody;
 struct PoseSource;
 
@@ -48,8 +46,3 @@ bool find_model_point_of_model(const CreatureBody& body, int32_t model, ModelPoi
 // within its nearest ancestor that has one and takes that band; false when there is none or the
 // drawn slot is not posed.
 bool part_band_in_pose(const CreatureBody& body, int32_t part, float& low, float& high);
-
-// Stand-in pose: one node per part and adjunct of the body, in part order, each part followed
-// by its adjuncts, laid out from the body plan; replaces the slot's nodes. A body without a
-// definition gets none. Kept only until the mesh rebuild stops calling it.
-void lay_out_plan_pose(const CreatureBody& body, MeshSlot& slot);

@@ -13,7 +13,6 @@ void copy_mesh_slot(MeshSlot& dst, const MeshSlot& src) {
     for (int level = 0; level < 3; ++level) dst.face_shown[level] = src.face_shown[level];
     dst.part_shown = src.part_shown;
     for (int k = 0; k < 3; ++k) dst.root_axis[k] = src.root_axis[k];
-    dst.pose_nodes = src.pose_nodes;
 }
 
 void clear_mesh_slot(MeshSlot& slot) {
@@ -22,7 +21,6 @@ void clear_mesh_slot(MeshSlot& slot) {
     slot.vertices.clear();
     for (auto& shown : slot.face_shown) shown.clear();
     slot.part_shown.clear();
-    slot.pose_nodes.clear();
 }
 
 void destroy_mesh_slot(MeshSlot& slot) {
@@ -31,5 +29,4 @@ void destroy_mesh_slot(MeshSlot& slot) {
     std::vector<float>().swap(slot.vertices);
     for (auto& shown : slot.face_shown) std::vector<uint8_t>().swap(shown);
     std::vector<uint8_t>().swap(slot.part_shown);
-    std::vector<PoseNode>().swap(slot.pose_nodes);
 }

@@ -17,15 +17,6 @@ enum FACE_KIND : uint8_t {
     FACE_KIND_NEVER = 3,
 };
 
-// Where one part or adjunct sits up and down in the slot's pose (render/body_pose.h), in model
-// scale with the body's lowest point at rest at height 0.
-struct PoseNode {
-    int16_t part = 0;
-    int16_t adjunct = -1;  // -1 the part itself
-    float joint_height = 0;
-    float half_extent = 0;  // vertical, from the joint up and down
-};
-
 struct MeshSlot {
     std::vector<float> origins;   // x, y, z per model: the point its vertices are placed from (model scale)
     std::vector<float> joints;    // x, y, z per model: where it meets its parent (model scale)
@@ -33,7 +24,6 @@ struct MeshSlot {
     std::vector<uint8_t> face_shown[3];  // per MESH_DETAIL level, per face of its set: 1 drawn
     std::vector<uint8_t> part_shown;     // per model: 1 its part is present and drawn
     float root_axis[3] = {0, 0, 1};      // the root model's axis for its bone frame
-    std::vector<PoseNode> pose_nodes;    // one per part and adjunct
 };
 
 // Every list empty.
