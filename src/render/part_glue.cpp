@@ -311,8 +311,8 @@ void import_part_geometry(GlueTarget& t, PartImport& import, ModelBuildScratch& 
     const size_t triangle_count = record.triangles.size() / 3;
     for (size_t j = 0; j < triangle_count; ++j) {
         const int16_t frill = j < record.triangle_frill.size() ? record.triangle_frill[j] : BASE_MESH;
+        if (frill != BASE_MESH && frill_texture(frill) < 0) continue;
         const int32_t texture = frill == BASE_MESH ? tex : frill_texture(frill);
-        if (texture < 0) continue;
         int32_t corners[3];
         if (!corner(record.triangles[3 * j], corners[0]) || !corner(record.triangles[3 * j + 1], corners[1]) ||
             !corner(record.triangles[3 * j + 2], corners[2]))
