@@ -254,6 +254,8 @@ TEST_F(BodyMeshAcceptanceTest, AFallenBodyLiesAlongYByTheLieDirection) {
         const MeshSlot& lying = body_.meshes[MESH_SLOT_REST];
         const float e = bend ? -1.0f : 1.0f;
         EXPECT_NEAR(model_span(lying, TRUNK, 2).first, 0.0f, 1e-3f);
+        // Lying, nothing of the body sinks below the ground.
+        for (int32_t other = 1; other < MODEL_COUNT; ++other) EXPECT_GT(model_span(lying, other, 2).first, 0.0f) << other;
         const auto along_y = model_span(lying, TRUNK, 1), along_z = model_span(lying, TRUNK, 2);
         EXPECT_NEAR(along_y.second - along_y.first, template_span(2), 1e-3f);
         EXPECT_NEAR(along_z.second - along_z.first, template_span(1), 1e-3f);
