@@ -162,6 +162,10 @@ TEST_F(BodyMeshAcceptanceTest, SeveringMovesTheFacesToThePieceAndCapsBothSides) 
         EXPECT_GT(shown_faces(body.meshes[0], c.capped, FACE_KIND_PARENT_CAP), 0u);
         EXPECT_GT(shown_faces(piece_body.meshes[MESH_SLOT_DRAWN], c.capped, FACE_KIND_CUT_CAP), 0u);
         EXPECT_EQ(shown_faces(body.meshes[10], c.capped, FACE_KIND_ORDINARY), 0u);
+        // The piece's drawn slot is posed lying on its first present model, the cut limb.
+        const MeshSlot& drawn = piece_body.meshes[MESH_SLOT_DRAWN];
+        ASSERT_EQ(drawn.vertices.size(), model().vertices.size());
+        EXPECT_NEAR(model_span(drawn, c.capped, 2).first, 0.0f, 1e-3f);
 
         // A wounds view shows every model again, caps hidden; closing it reruns the rule.
         update_mesh_visibility(body, true);
