@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "caste_fixture.h"
+#include "creature_model_compare.h"
 #include "defs/species.h"
 #include "platform/random.h"
 #include "platform/texture_sink.h"
@@ -105,47 +106,6 @@ protected:
         body.own_model->model_seed = seed;
     }
 
-    static void expect_same_geometry(const CreatureModel& a, const ModelTemplate& t) {
-        EXPECT_EQ(a.face_corners, t.face_corners);
-        EXPECT_EQ(a.face_uvs, t.face_uvs);
-        EXPECT_EQ(a.face_textures, t.face_textures);
-        EXPECT_EQ(a.face_kinds, t.face_kinds);
-        EXPECT_EQ(a.face_models, t.face_models);
-        for (size_t s = 0; s < 2; ++s) {
-            EXPECT_EQ(a.reduced_corners[s], t.reduced_corners[s]) << s;
-            EXPECT_EQ(a.reduced_textures[s], t.reduced_textures[s]) << s;
-            EXPECT_EQ(a.reduced_models[s], t.reduced_models[s]) << s;
-        }
-        EXPECT_EQ(a.model_origins, t.model_origins);
-        EXPECT_EQ(a.model_joints, t.model_joints);
-        EXPECT_EQ(a.model_parents, t.model_parents);
-        EXPECT_EQ(a.model_lengths, t.model_lengths);
-        EXPECT_EQ(a.model_vertex_starts, t.model_vertex_starts);
-        EXPECT_EQ(a.vertices, t.vertices);
-        EXPECT_EQ(a.source_vertex_map, t.source_vertex_map);
-    }
-
-    static void expect_same_model(const CreatureModel& a, const CreatureModel& b) {
-        EXPECT_EQ(a.face_corners, b.face_corners);
-        EXPECT_EQ(a.face_uvs, b.face_uvs);
-        EXPECT_EQ(a.face_textures, b.face_textures);
-        EXPECT_EQ(a.face_kinds, b.face_kinds);
-        EXPECT_EQ(a.face_models, b.face_models);
-        EXPECT_EQ(a.face_sources, b.face_sources);
-        EXPECT_EQ(a.reduced_corners, b.reduced_corners);
-        EXPECT_EQ(a.reduced_kinds, b.reduced_kinds);
-        EXPECT_EQ(a.reduced_sources, b.reduced_sources);
-        EXPECT_EQ(a.model_origins, b.model_origins);
-        EXPECT_EQ(a.model_joints, b.model_joints);
-        EXPECT_EQ(a.model_parts, b.model_parts);
-        EXPECT_EQ(a.model_adjuncts, b.model_adjuncts);
-        EXPECT_EQ(a.model_parents, b.model_parents);
-        EXPECT_EQ(a.model_vertex_starts, b.model_vertex_starts);
-        EXPECT_EQ(a.vertices, b.vertices);
-        EXPECT_EQ(a.source_vertex_map, b.source_vertex_map);
-        EXPECT_EQ(a.sense_centre_model, b.sense_centre_model);
-    }
-
     // The full-set faces of model m whose file triangle is `source`.
     static std::vector<size_t> faces_of(const CreatureModel& model, int16_t m, int32_t source) {
         std::vector<size_t> found;
@@ -186,8 +146,7 @@ TEST_F(CreatureModelBuildTest, SameGeometryAsTheTemplateOfTheSameSizes) {
         body.parts.parts[1]->state.size = c.arm_volume;
         assemble_creature_model(body, def_);
         expect_same_geometry(*body.own_model, sized.model);
-        // The trashy set is the template's too, with sources of built faces.
-        EXPECT_EQ(body.own_model->reduced_corners[1], sized.model.reduced_corners[1]);
+        // Its trashy set (compared above) is made of built faces.
         EXPECT_EQ(body.own_model->reduced_sources[1], std::vector<int32_t>(4, -1));
         free_model_template(sized.model);
     }
