@@ -87,12 +87,6 @@ void vertex_range(const PoseSource& source, size_t m, size_t vertex_floats, size
     last -= last % 3;
 }
 
-const BodyComponent* model_component(const CreatureBody& body, const PoseSource& source, size_t m) {
-    if (!source.model_parts || !source.model_adjuncts || m >= source.model_parts->size() ||
-        m >= source.model_adjuncts->size())
-        return nullptr;
-    return component_definition(body, (*source.model_parts)[m], (*source.model_adjuncts)[m]);
-}
 
 // O[m] = J[m] + (O[m] - J[m]) scaled to the bone length, or straight above the joint when the
 // two coincide.
@@ -128,6 +122,13 @@ void attach_children(MeshSlot& slot, const PoseSource& source, size_t n, size_t 
 }
 
 }  // namespace
+
+const BodyComponent* model_component(const CreatureBody& body, const PoseSource& source, int32_t m) {
+    if (m < 0 || !source.model_parts || !source.model_adjuncts) return nullptr;
+    const size_t i = static_cast<size_t>(m);
+    if (i >= source.model_parts->size() || i >= source.model_adjuncts->size()) return nullptr;
+    return component_definition(body, (*source.model_parts)[i], (*source.model_adjuncts)[i]);
+}
 
 void orthonormalize_frame(float axis[3], float reference[3], float frame[9]) {
     normalise_or_up(axis);
@@ -367,7 +368,7 @@ void rebuild_damaged_mesh(CreatureBody& body, int32_t slot_index, const std::vec
     std::vector<uint8_t> rests(n, 0);
     for (size_t m = 0; m < n; ++m) rests[m] = flag_at(resting, m) ? 1 : 0;
     std::vector<const BodyComponent*> components(n, nullptr);
-    for (size_t m = 0; m < n; ++m) components[m] = model_component(body, source, m);
+    for (size_t m = 0; m < n; ++m) components[m] = model_component(body, source, static_cast<int32_t>(m));
     auto mobility_flag = [&](size_t m, uint8_t bit) { return components[m] && (components[m]->mobility_flags & bit); };
     auto held_rigid = [&](size_t m) { return components[m] && components[m]->held_rigid; };
 
