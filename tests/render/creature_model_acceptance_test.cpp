@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/body_mesh_fixture.h"
+#include "render/creature_model_compare.h"
 #include "render/creature_model_build.h"
 #include "render/jointed_mesh.h"
 #include "sim/body_copy.h"
@@ -92,29 +93,6 @@ protected:
     BodyDefinition def_;
     int32_t saved_random_ = 0;
 };
-
-// Every list of two own models, field by field.
-void expect_same_model(const CreatureModel& a, const CreatureModel& b) {
-    EXPECT_EQ(a.face_corners, b.face_corners);
-    EXPECT_EQ(a.face_uvs, b.face_uvs);
-    EXPECT_EQ(a.face_textures, b.face_textures);
-    EXPECT_EQ(a.face_kinds, b.face_kinds);
-    EXPECT_EQ(a.face_models, b.face_models);
-    EXPECT_EQ(a.face_sources, b.face_sources);
-    for (int s = 0; s < 2; ++s) {
-        EXPECT_EQ(a.reduced_corners[s], b.reduced_corners[s]);
-        EXPECT_EQ(a.reduced_kinds[s], b.reduced_kinds[s]);
-        EXPECT_EQ(a.reduced_sources[s], b.reduced_sources[s]);
-    }
-    EXPECT_EQ(a.model_origins, b.model_origins);
-    EXPECT_EQ(a.model_joints, b.model_joints);
-    EXPECT_EQ(a.model_parents, b.model_parents);
-    EXPECT_EQ(a.model_lengths, b.model_lengths);
-    EXPECT_EQ(a.model_vertex_starts, b.model_vertex_starts);
-    EXPECT_EQ(a.vertices, b.vertices);
-    EXPECT_EQ(a.source_vertex_map, b.source_vertex_map);
-    EXPECT_EQ(a.sense_centre_model, b.sense_centre_model);
-}
 
 // The four branch quad vertices closing the trunk's model: K at the origin, I, H and J on a
 // circle of radius 20 at heights z/2, z, z/2 with z a whole number from -10 to 10.
