@@ -70,6 +70,7 @@ protected:
         ASSERT_TRUE(save_fixture_models());
         make_fixture_body(def_);
         set_fixture_mobility(def_);
+        vary_caste();
         random_state = TEMPLATE_SEED;
         build_body_model_template(def_);
         ASSERT_EQ(def_.model.model_parts.size(), static_cast<size_t>(MODEL_COUNT));
@@ -83,6 +84,9 @@ protected:
         random_state = saved_random_;
         StockFolderTest::TearDown();
     }
+
+    // A variant of the caste changes its definition or model files here, before the build.
+    virtual void vary_caste() {}
 
     const ModelTemplate& model() const { return def_.model; }
     // Model m's vertex numbers [first, end).

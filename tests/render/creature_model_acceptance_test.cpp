@@ -21,37 +21,21 @@ namespace {
 constexpr int32_t HEAD_FRILL_TRIANGLE = 12;   // the head file's frill triangle
 constexpr int32_t FRILL_REMOVED_TRIANGLE = 2;  // the head file's triangle the frill removes
 
-class CreatureModelAcceptanceTest : public StockFolderTest {
+class CreatureModelAcceptanceTest : public BodyMeshTest {
 protected:
-    void SetUp() override {
-        StockFolderTest::SetUp();
-        saved_random_ = random_state;
-        body_fixture::add_fixture_materials();
-        add_fixture_colours();
-        set_texture_sink(&sink_);
-        ASSERT_TRUE(save_fixture_models());
+    void vary_caste() override {
         ModelRecord head = head_model();
         head.frills[0]->texture_name = "crest";  // no such picture: an empty texture keeps its number
         ASSERT_TRUE(save_model_file("head", head));
-        make_fixture_body(def_);
-        set_fixture_mobility(def_);
         Growth& crest = body_fixture::add_growth(*def_.parts[1]->component.tissue_layers[0], 3, 1, body_fixture::BONE);
         crest.model_frill = 0;
         AdjunctDef& branch = body_fixture::add_adjunct(*def_.parts[0], 30, false);
         branch.component.shape_kind = SHAPE_BRANCH;
         give_layer(branch.component, body_fixture::BONE);
-        random_state = TEMPLATE_SEED;
-        build_body_model_template(def_);
-        ASSERT_EQ(def_.model.model_parts.size(), static_cast<size_t>(MODEL_COUNT));
-        ASSERT_EQ(def_.model.overlay_textures.size(), 2u);
     }
-    void TearDown() override {
-        free_model_template(def_.model);
-        set_texture_sink(nullptr);
-        clear_material_list();
-        clear_fixture_colours();
-        random_state = saved_random_;
-        StockFolderTest::TearDown();
+    void SetUp() override {
+        BodyMeshTest::SetUp();
+        ASSERT_EQ(def_.model.overlay_textures.size(), 2u);
     }
 
     // A body of the variant with its own model assembled from the seed; random_state is left as
@@ -89,9 +73,6 @@ protected:
         return kinds;
     }
 
-    RecordingTextureSink sink_;
-    BodyDefinition def_;
-    int32_t saved_random_ = 0;
 };
 
 // The four branch quad vertices closing the trunk's model: K at the origin, I, H and J on a
