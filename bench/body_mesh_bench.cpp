@@ -14,15 +14,10 @@
 #include "render/creature_model_build.h"
 #include "save/world_teardown.h"
 #include "sim/body_copy.h"
+#include "naming_texture_sink.h"
 #include "stock_setup.h"
 
 namespace {
-
-struct NamingSink : TextureSink {
-    uint32_t next = 0;
-    uint32_t upload(const uint8_t*, int, int, bool) override { return ++next; }
-    void release(uint32_t) override {}
-};
 
 #ifdef VESSMARK_GAME_DIR
 // One creature of each stock species, made under a fixed seed; torn down with the world.
@@ -62,7 +57,7 @@ public:
 
 private:
     std::string previous_;
-    NamingSink sink_;
+    NamingTextureSink sink_;
 };
 
 void count_bodies(benchmark::State& state, size_t bodies) {

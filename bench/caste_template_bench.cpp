@@ -13,15 +13,10 @@
 #include "render/body_textures.h"
 #include "render/model_template.h"
 #include "save/world_teardown.h"
+#include "naming_texture_sink.h"
 #include "stock_setup.h"
 
 namespace {
-
-struct NamingSink : TextureSink {
-    uint32_t next = 0;
-    uint32_t upload(const uint8_t*, int, int, bool) override { return ++next; }
-    void release(uint32_t) override {}
-};
 
 #ifdef VESSMARK_GAME_DIR
 std::vector<BodyDefinition*> stock_caste_bodies() {
@@ -35,7 +30,7 @@ std::vector<BodyDefinition*> stock_caste_bodies() {
 
 void BM_BuildStockCasteTemplates(benchmark::State& state) {
     const std::string previous = game_root();
-    NamingSink sink;
+    NamingTextureSink sink;
     set_texture_sink(&sink);
     if (!load_stock_catalogue()) {
         state.SkipWithError("game/stock holds no default stock files");
@@ -65,7 +60,7 @@ BENCHMARK(BM_BuildStockCasteTemplates)->Unit(benchmark::kMillisecond);
 
 void BM_BuildStockBodyTextures(benchmark::State& state) {
     const std::string previous = game_root();
-    NamingSink sink;
+    NamingTextureSink sink;
     set_texture_sink(&sink);
     if (!load_stock_catalogue()) {
         state.SkipWithError("game/stock holds no default stock files");
