@@ -54,16 +54,6 @@ void draw_slot(const ModelTemplate& m, const MeshSlot& slot) {
     glEnd();
 }
 
-// Rows bottom-up (as read back) to top-down.
-std::vector<uint8_t> flipped(const TestPixels& pixels) {
-    std::vector<uint8_t> out(pixels.rgb.size());
-    const size_t row = static_cast<size_t>(pixels.width) * 3;
-    for (int y = 0; y < pixels.height; ++y)
-        std::copy_n(pixels.rgb.begin() + static_cast<ptrdiff_t>(y * row), row,
-                    out.begin() + static_cast<ptrdiff_t>((pixels.height - 1 - y) * row));
-    return out;
-}
-
 TEST_F(BodyMeshDrawTest, DrawsRestMovementActionAndFallenPosesAndWritesPngs) {
     close_test_gl_context();
     if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
@@ -99,17 +89,7 @@ TEST_F(BodyMeshDrawTest, DrawsRestMovementActionAndFallenPosesAndWritesPngs) {
         }
         const float half = 0.6f * std::max({high[0] - low[0], high[1] - low[1], 1.0f});
         const float centre[2] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2};
-        glViewport(0, 0, SIZE, SIZE);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_FOG);
-        glDisable(GL_TEXTURE_2D);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        reset_test_gl_state(SIZE, SIZE);
         glClearColor(0.1f, 0.1f, 0.3f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -135,7 +115,7 @@ TEST_F(BodyMeshDrawTest, DrawsRestMovementActionAndFallenPosesAndWritesPngs) {
             coloured += pixels.rgb[i] != pixels.rgb[i + 2];  // the background is blue-grey, the ground grey
         EXPECT_GT(coloured, static_cast<size_t>(SIZE * SIZE / 400)) << p.name;
         const std::string file = (out_dir_ / (std::string("body_mesh_") + p.name + ".png")).string();
-        EXPECT_TRUE(png_writer::write_png(file, pixels.width, pixels.height, 3, flipped(pixels))) << file;
+        EXPECT_TRUE(png_writer::write_png(file, pixels.width, pixels.height, 3, top_down_rows(pixels))) << file;
     }
     glDisable(GL_DEPTH_TEST);
 }
