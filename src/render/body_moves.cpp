@@ -4,7 +4,6 @@
 
 #include "render/body_posing.h"
 #include "render/mesh_slot.h"
-#include "sim/body_lookup.h"
 #include "sim/creature_body.h"
 
 namespace {
@@ -47,10 +46,7 @@ MoveModels move_models(const CreatureBody& body, const PoseSource& source, const
         const int32_t p = (*source.model_parents)[m];
         if (p >= 0 && static_cast<size_t>(p) < m) models.parent[m] = p;
         models.resting[m] = m < resting.size() && resting[m] ? 1 : 0;
-        const int32_t part = source.model_parts && m < source.model_parts->size() ? (*source.model_parts)[m] : -1;
-        const int32_t adjunct =
-            source.model_adjuncts && m < source.model_adjuncts->size() ? (*source.model_adjuncts)[m] : -1;
-        if (const BodyComponent* component = component_definition(body, part, adjunct)) {
+        if (const BodyComponent* component = model_component(body, source, static_cast<int32_t>(m))) {
             models.group[m] = component->mobility_group;
             models.rigid[m] = component->held_rigid ? 1 : 0;
             models.bends[m] = component->mobility_flags & MOBILITY_BEND_FORWARD_ON_GROUND ? 1 : 0;

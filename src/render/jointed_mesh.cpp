@@ -5,7 +5,6 @@
 #include "platform/random.h"
 #include "render/body_posing.h"
 #include "render/mesh_slot.h"
-#include "sim/body_lookup.h"
 #include "sim/creature_body.h"
 
 namespace {
@@ -18,10 +17,7 @@ constexpr int32_t SEEK_HALF_SPREAD = 600;
 std::vector<uint8_t> seek_flags(const CreatureBody& body, const PoseSource& source, size_t models) {
     std::vector<uint8_t> flags(models, 0);
     for (size_t m = 0; m < models; ++m) {
-        const int32_t part = source.model_parts && m < source.model_parts->size() ? (*source.model_parts)[m] : -1;
-        const int32_t adjunct =
-            source.model_adjuncts && m < source.model_adjuncts->size() ? (*source.model_adjuncts)[m] : -1;
-        if (const BodyComponent* component = component_definition(body, part, adjunct))
+        if (const BodyComponent* component = model_component(body, source, static_cast<int32_t>(m)))
             flags[m] = component->mobility_flags & (MOBILITY_SEEK_UP | MOBILITY_SEEK_DOWN);
     }
     return flags;
