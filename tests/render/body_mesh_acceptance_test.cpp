@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "render/body_mesh_fixture.h"
 #include "sim/body_copy.h"
 #include "sim/death.h"
+#include "support/pinned_text.h"
 
 using namespace body_mesh_fixture;
 
@@ -462,17 +461,7 @@ TEST_F(BodyMeshAcceptanceTest, SlotsThreeToTenMatchThePinnedDump) {
     build_meshes(body_);
     copy_body_mesh_slot(body_, MESH_SLOT_REST, HAND, resting_models(body_));
     const std::string text = dump_slots(body_);
-    if (std::getenv("VESSMARK_WRITE_MESH_DUMP")) {
-        std::ofstream out(DUMP_FILE, std::ios::binary);
-        out << text;
-        ASSERT_TRUE(out.good());
-        GTEST_SKIP() << "wrote " << DUMP_FILE;
-    }
-    std::ifstream in(DUMP_FILE, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "no pinned dump; run with VESSMARK_WRITE_MESH_DUMP=1";
-    std::stringstream pinned;
-    pinned << in.rdbuf();
-    EXPECT_EQ(text, pinned.str());
+    expect_pinned_text(text, DUMP_FILE, "VESSMARK_WRITE_MESH_DUMP");
 }
 
 }  // namespace
