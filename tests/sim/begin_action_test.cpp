@@ -10,6 +10,7 @@
 #include "defs/species.h"
 #include "platform/message_log.h"
 #include "platform/random.h"
+#include "render/creature_model.h"
 #include "render/model_template.h"
 #include "sim/action_queues.h"
 #include "sim/body_functions.h"
@@ -560,6 +561,30 @@ TEST_F(BeginAction, AStanceChangesOnlyWhenItsTopPartsDifferFromBothStances) {
         EXPECT_EQ(stance.parts, c.parts);
         EXPECT_EQ(stance.adjuncts, c.adjuncts);
     }
+}
+
+// A body drawn from its own model is posed by that model's node numbers: with the caste's node
+// lists emptied, only the own model can tell that the arm is not what the body stands on.
+TEST_F(BeginAction, ABodyWithItsOwnModelChangesStanceByThatModelsNodes) {
+    ModelTemplate& caste = definition->model;
+    body().model_kind = MODEL_OWN;
+    body().own_model = std::make_unique<CreatureModel>();
+    CreatureModel& own = *body().own_model;
+    own.model_origins = caste.model_origins;
+    own.model_joints = caste.model_joints;
+    own.model_parts = caste.model_parts;
+    own.model_adjuncts = caste.model_adjuncts;
+    own.model_parents = caste.model_parents;
+    own.model_lengths = caste.model_lengths;
+    own.model_vertex_starts = caste.model_vertex_starts;
+    own.vertices = caste.vertices;
+    caste.model_parts.clear();
+    caste.model_adjuncts.clear();
+    caste.model_parents.clear();
+    begin_stance({ARM}, {-1});
+    ASSERT_EQ(actions().size(), 1u);
+    EXPECT_EQ(actions()[0]->remaining, 60);
+    EXPECT_EQ(body().pose_sequence, (std::vector<int32_t>{8, 3}));
 }
 
 // ---- Pressure ------------------------------------------------------------------------------------
