@@ -55,3 +55,10 @@ inline void send_idle_creatures_walking(const std::vector<CreatureEntry*>& fight
         queue_walk(*entry, dx, dy, 0.25f + 0.125f * static_cast<float>(random_below(3)));
     }
 }
+
+// How many of the fighters are dead.
+inline int64_t dead_fighters(const std::vector<CreatureEntry*>& fighters) {
+    int64_t dead = 0;
+    for (const CreatureEntry* fighter : fighters) dead += entry_alive(*fighter) ? 0 : 1;
+    return dead;
+}

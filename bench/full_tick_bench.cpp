@@ -156,9 +156,7 @@ void BM_FullWorldTick(benchmark::State& state) {
     state.counters["ground_items"] = static_cast<double>(static_cast<int64_t>(ground_objects.size()) - pools);
     state.counters["world_items"] = static_cast<double>(world_items.size());
     state.counters["creatures_end"] = static_cast<double>(creature_list.size());
-    int64_t dead = 0;
-    for (const CreatureEntry* fighter : fighters) dead += entry_alive(*fighter) ? 0 : 1;
-    state.counters["fighters_dead"] = static_cast<double>(dead);
+    state.counters["fighters_dead"] = static_cast<double>(dead_fighters(fighters));
 }
 BENCHMARK(BM_FullWorldTick)
     ->Args({50, 1000, 0})

@@ -137,9 +137,7 @@ void BM_WorldTickWalking(benchmark::State& state) {
     state.counters["walking_mean"] = static_cast<double>(moving) / n;
     state.counters["chunks"] = static_cast<double>(active_area.chunks.size());
     state.counters["attacks"] = static_cast<double>(attacks);
-    int64_t dead = 0;
-    for (const CreatureEntry* fighter : fighters) dead += entry_alive(*fighter) ? 0 : 1;
-    state.counters["fighters_dead"] = static_cast<double>(dead);
+    state.counters["fighters_dead"] = static_cast<double>(dead_fighters(fighters));
 }
 BENCHMARK(BM_WorldTickWalking)
     ->Args({50, 2000, 0})
