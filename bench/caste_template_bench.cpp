@@ -24,6 +24,24 @@ struct NamingSink : TextureSink {
 };
 
 #ifdef VESSMARK_GAME_DIR
+// The stock catalogue loaded with uploads going to a naming sink, for one benchmark's run; all
+// set back when it ends.
+struct StockWithNamingSink {
+    std::string previous = game_root();
+    NamingSink sink;
+    bool loaded = false;
+    explicit StockWithNamingSink(benchmark::State& state) {
+        set_texture_sink(&sink);
+        loaded = load_stock_catalogue();
+        if (!loaded) state.SkipWithError("game/stock holds no default stock files");
+    }
+    ~StockWithNamingSink() {
+        if (loaded) clear_world(CLEAR_EVERYTHING);
+        set_texture_sink(nullptr);
+        set_game_root(previous);
+    }
+};
+
 std::vector<BodyDefinition*> stock_caste_bodies() {
     std::vector<BodyDefinition*> bodies;
     for (const auto& species : species_table)
@@ -34,15 +52,8 @@ std::vector<BodyDefinition*> stock_caste_bodies() {
 }
 
 void BM_BuildStockCasteTemplates(benchmark::State& state) {
-    const std::string previous = game_root();
-    NamingSink sink;
-    set_texture_sink(&sink);
-    if (!load_stock_catalogue()) {
-        state.SkipWithError("game/stock holds no default stock files");
-        set_texture_sink(nullptr);
-        set_game_root(previous);
-        return;
-    }
+    StockWithNamingSink stock(state);
+    if (!stock.loaded) return;
     const std::vector<BodyDefinition*> bodies = stock_caste_bodies();
     size_t triangles = 0;
     for (auto _ : state) {
@@ -57,22 +68,12 @@ void BM_BuildStockCasteTemplates(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["castes/s"] =
         benchmark::Counter(static_cast<double>(bodies.size()), benchmark::Counter::kIsIterationInvariantRate);
-    clear_world(CLEAR_EVERYTHING);
-    set_texture_sink(nullptr);
-    set_game_root(previous);
 }
 BENCHMARK(BM_BuildStockCasteTemplates)->Unit(benchmark::kMillisecond);
 
 void BM_BuildStockBodyTextures(benchmark::State& state) {
-    const std::string previous = game_root();
-    NamingSink sink;
-    set_texture_sink(&sink);
-    if (!load_stock_catalogue()) {
-        state.SkipWithError("game/stock holds no default stock files");
-        set_texture_sink(nullptr);
-        set_game_root(previous);
-        return;
-    }
+    StockWithNamingSink stock(state);
+    if (!stock.loaded) return;
     random_state = 31;
     std::vector<CreatureEntry> entries(species_table.size());
     for (size_t s = 0; s < species_table.size(); ++s) {
@@ -89,9 +90,6 @@ void BM_BuildStockBodyTextures(benchmark::State& state) {
     state.counters["bodies/s"] =
         benchmark::Counter(static_cast<double>(entries.size()), benchmark::Counter::kIsIterationInvariantRate);
     for (CreatureEntry& entry : entries) delete_creature(entry.handle, 0);
-    clear_world(CLEAR_EVERYTHING);
-    set_texture_sink(nullptr);
-    set_game_root(previous);
 }
 BENCHMARK(BM_BuildStockBodyTextures)->Unit(benchmark::kMillisecond);
 #endif
