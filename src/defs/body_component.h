@@ -625,6 +625,7 @@ struct BodyComponent {
     int32_t template_value = 0;  // from the component template; not interpreted here
     int16_t connection_location = CONNECTION_NONE;
     int16_t model_number = 0;  // assigned when the caste's model template is built
+    uint8_t shares_part_model = 0;  // 1: an adjunct drawn within its part's model; never stored
     uint8_t state_byte = 0;    // handed to the living part; not interpreted here
     RecordList<TissueLayer> tissue_layers;
     RecordList<PartFunction> functions;

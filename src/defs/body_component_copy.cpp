@@ -100,6 +100,7 @@ void copy_body_component(BodyComponent& dst, const BodyComponent& src) {
     dst.template_value = src.template_value;
     dst.connection_location = src.connection_location;
     dst.model_number = src.model_number;
+    dst.shares_part_model = src.shares_part_model;
     dst.state_byte = src.state_byte;
     dst.tissue_layers.clear();
     for (const auto& l : src.tissue_layers) {

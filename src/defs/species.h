@@ -277,6 +277,8 @@ struct BodyDefinition {
     int32_t motif = 0;             // into motif_list
     int32_t form = 0;              // into form_list
     ModelTemplate model;           // never stored: built by build_body_model_template
+    int16_t sense_centre_model = 0;  // model of the "Sense Center" part; written with the template
+    std::array<float, 3> model_extents{};  // the template's size along x, y, z; written with it
     std::array<RankedFeature, RANKED_FEATURE_SLOTS> features;
 };
 

@@ -18,9 +18,8 @@ namespace {
 // The slot whose posed vertices give the model's height.
 constexpr int HEIGHT_MESH_SLOT = 3;
 
-// The caste model template carries no texture list until caste model templates are built, and
-// the height counts only models with a texture, so every body measures 0 for now.
-bool template_has_textures(const ModelTemplate& /*model*/) { return false; }
+// The height counts only bodies whose caste template has textures (one that built a model).
+bool template_has_textures(const ModelTemplate& model) { return !model.part_textures.empty(); }
 
 const BodyComponent* part_component(const CreatureBody& body, const BodyPart& part) {
     const BodyDefinition* source = body.part_definition_source;
@@ -102,10 +101,10 @@ double model_height_of(const std::vector<int32_t>& face_offsets, const std::vect
 
 double measure_model_height(const CreatureBody& body) {
     if (!body.body_definition || !template_has_textures(body.body_definition->model)) return 0;
-    // Only the own model carries a face list yet; the caste template's comes with its builder.
     static const std::vector<int32_t> no_faces;
-    const std::vector<int32_t>& faces =
-        body.model_kind != MODEL_FROM_TEMPLATE && body.own_model ? body.own_model->face_corners : no_faces;
+    const std::vector<int32_t>& faces = body.model_kind == MODEL_FROM_TEMPLATE ? body.body_definition->model.face_corners
+                                        : body.own_model                      ? body.own_model->face_corners
+                                                                              : no_faces;
     return model_height_of(faces, body.meshes[HEIGHT_MESH_SLOT].sized_vertices);
 }
 

@@ -17,7 +17,7 @@ std::vector<uint8_t> resting_models(const CreatureBody& body) {
     if (body.model_kind == MODEL_OWN_WITH_TRACTS && body.own_model)
         models = body.own_model->model_parts.size();
     else if (body.body_definition)
-        models = body.body_definition->model.model_numbers.size();
+        models = body.body_definition->model.model_parts.size();
     std::vector<uint8_t> resting(models, 0);
     auto mark = [&](const ComponentState& state) {
         if (state.primary_stance && state.model_part >= 0 && static_cast<size_t>(state.model_part) < models)

@@ -87,7 +87,7 @@ void copy_body_mesh_slot(CreatureBody& body, int32_t source, int32_t /*model*/,
 
 size_t body_model_count(const CreatureBody& body) {
     if (body.model_kind != MODEL_FROM_TEMPLATE) return body.own_model ? body.own_model->model_parents.size() : 0;
-    return body.body_definition ? body.body_definition->model.model_numbers.size() : 0;
+    return body.body_definition ? body.body_definition->model.model_parts.size() : 0;
 }
 
 void rebuild_body_slot(CreatureBody& body, int32_t slot, const std::vector<uint8_t>& resting) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gl_window.h"
+
 // A body's own model (bodies not drawn from their caste's model template). The lists mean what
 // the model template's lists of the same name mean; the two-list fields hold the reduced
 // detail levels 1 and 2.
@@ -38,8 +40,6 @@ struct CreatureModel {
 // Every list element by element, the sense-centre byte and the seed, replacing what dst held.
 void copy_creature_model(CreatureModel& dst, const CreatureModel& src);
 
-// A texture built for one body: the GL texture name (0 none) and the pixels it was made from.
-struct BodyTexture {
-    uint32_t gl_name = 0;
-    std::vector<uint8_t> pixels;
-};
+// A texture built for one body: the same record as the caste template's textures (GL name, size
+// in the info header, RGB pixels), so one painter fills both.
+using BodyTexture = TextureImage;

@@ -23,7 +23,7 @@
 namespace {
 
 const char* const FIGHT_LOG_FILE = VESSMARK_SOURCE_DIR "/tests/app/fight_log.txt";
-const char* const FOE_SPECIES = "Naked Mole Dog";
+const char* const FOE_SPECIES = "Kobold";
 constexpr int32_t FIGHT_TICK_LIMIT = 30000;
 constexpr int32_t TICKS_AFTER_DEATH = 200;
 

@@ -6,6 +6,8 @@
 
 #include "defs/species_builder.h"
 #include "defs/species_file.h"
+#include "stock/model_file.h"
+#include "stock/stock_folder.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST(CasteCopy, CopyOutlivesItsFreedSource) {
     const std::vector<uint8_t> source_body = body_without_features(*queen.body);
     // Features are not copied; the copied body keeps its empty slots.
     EXPECT_EQ(copy.body->features[0].type, 0);
-    EXPECT_TRUE(copy.body->model.model_numbers.empty());
+    EXPECT_TRUE(copy.body->model.model_parts.empty());
 
     std::shared_ptr<VariationColour> shared = queen.body->colour_variations[0]->colours[0];
     EXPECT_EQ(copy.body->colour_variations[0]->colours[0], shared);  // the same entry
@@ -60,7 +62,11 @@ TEST(CasteCopy, CopyOutlivesItsFreedSource) {
 
 // A full copy also takes the names, index and pronoun, and builds the model: the components
 // with a model file are numbered in part order, each part followed by its adjuncts.
-TEST(CasteCopy, FullCopyNumbersTheModelledParts) {
+// The model files the copied caste names, in a stock folder of their own.
+class CasteCopyWithModels : public StockFolderTest {};
+
+TEST_F(CasteCopyWithModels, FullCopyNumbersTheModelledParts) {
+    for (const char* name : {"skull", "fang", "tusk"}) ASSERT_TRUE(save_model_file(name, ModelRecord{}));
     auto species = species_builder::make_species();
     Caste& queen = *species->castes->castes[0];
     // Models: part 0 ("skull") and its adjunct ("fang"); part 1 and its adjunct have none.
@@ -75,7 +81,8 @@ TEST(CasteCopy, FullCopyNumbersTheModelledParts) {
     EXPECT_EQ(b.parts[0]->adjuncts[0]->component.model_number, 1);
     EXPECT_EQ(b.parts[1]->component.model_number, 10 + 20 + 4);  // no model: left as it was
     EXPECT_EQ(b.parts[1]->adjuncts[0]->component.model_number, 2);
-    EXPECT_EQ(b.model.model_numbers, (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_EQ(b.model.model_parts, (std::vector<int16_t>{0, 0, 1}));
+    EXPECT_EQ(b.model.model_adjuncts, (std::vector<int16_t>{-1, 0, 0}));
     EXPECT_EQ(b.features[0].type, 0);
 }
 

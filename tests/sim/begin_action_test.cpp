@@ -16,6 +16,8 @@
 #include "sim/body_instantiation.h"
 #include "sim/body_strength.h"
 #include "sim/creature.h"
+#include "stock/model_file.h"
+#include "stock/stock_folder.h"
 #include "strength_fixture.h"
 
 using namespace strength_fixture;
@@ -35,9 +37,13 @@ void expect_facings(const std::vector<float>& facings, size_t n, float value) {
 }
 constexpr int32_t PLAYER_ID = 5;
 
-class BeginAction : public ::testing::Test {
+class BeginAction : public StockFolderTest {
 public:
     void SetUp() override {
+        StockFolderTest::SetUp();
+        // Only models whose file loads are numbered.
+        ASSERT_TRUE(save_model_file("part", ModelRecord{}));
+        ASSERT_TRUE(save_model_file("claw", ModelRecord{}));
         definition = make_definition();
         for (auto& part : definition->parts) part->component.model_file = "part";
         definition->parts[FOOT]->adjuncts[CLAW]->component.model_file = "claw";
@@ -64,6 +70,7 @@ public:
         species_table.clear();
         clear_message_log();
         player_creature_id = saved_player;
+        StockFolderTest::TearDown();
     }
 
     void make_creature(CreatureEntry& e, int32_t id) {

@@ -3,6 +3,7 @@
 #include "../defs/species_builder.h"
 #include "catalogue_fixture.h"
 #include "stock/creature_file.h"
+#include "stock/model_file.h"
 #include "world/universe_state.h"
 
 namespace {
@@ -15,6 +16,11 @@ constexpr CatalogueKind kCreatureKinds[] = {CATALOGUE_COLORS, CATALOGUE_SYMBOLS,
 
 class CatalogueCreatureTest : public CatalogueRowsTest {
 protected:
+    // The stored castes name these part models; building their templates loads them.
+    void SetUp() override {
+        CatalogueRowsTest::SetUp();
+        for (const char* name : {"skull", "fang", "tail"}) ASSERT_TRUE(save_model_file(name, ModelRecord{}));
+    }
     void write_creature(const std::string& name, const std::string& groupings, const Species& species, bool second) {
         std::vector<StringList> lists(CREATURE_LIST_COUNT);
         auto put = [&](int list, CatalogueKind kind) { lists[list] = second ? second_list(kind) : first_list(kind); };
@@ -178,7 +184,7 @@ TEST_F(CatalogueCreatureTest, UnlistedKindsNoneAndOutOfRangeIndicesAreLeftSafe) 
 }
 
 // After loading, each stored-caste species gets its table place as caste set index, its bodies'
-// model numbers from the template stand-in and all twenty-five feature slots emptied.
+// model numbers from its template and all twenty-five feature slots emptied.
 TEST_F(CatalogueCreatureTest, FixUpNumbersModelsEmptiesFeaturesAndSetsCasteSetIndex) {
     write_first_creature();
     write_pairs({CATALOGUE_GROUPINGS});
@@ -206,7 +212,8 @@ TEST_F(CatalogueCreatureTest, FixUpNumbersModelsEmptiesFeaturesAndSetsCasteSetIn
     EXPECT_EQ(got.parts[0]->component.model_number, 0);
     EXPECT_EQ(got.parts[0]->adjuncts[0]->component.model_number, 1);
     EXPECT_EQ(got.parts[1]->component.model_number, 2);
-    EXPECT_EQ(got.model.model_numbers, (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_EQ(got.model.model_parts, (std::vector<int16_t>{0, 0, 1}));
+    EXPECT_EQ(got.model.model_adjuncts, (std::vector<int16_t>{-1, 0, -1}));
     EXPECT_FALSE(castes.castes[1]->body);
 }
 

@@ -36,8 +36,8 @@ run() {
     fi
 }
 
-# The fight test's fight: species 0 (the player's) beside a dragon on the seed the fixture uses.
-run fight fight 0 "Naked Mole Dog" --seed 31337
+# The fight test's fight: species 0 (the player's) beside a kobold on the seed the fixture uses.
+run fight fight 0 Kobold --seed 31337
 cmp -s "$tmp/fight.log" "$pinned" || { fail "the fight's log differs from $pinned"; diff "$pinned" "$tmp/fight.log" | head -20; }
 
 run fights fight 0 Dragon --seed 4242 --fights 4 --max-ticks 20000

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         add_wield_tree_seeds,
         add_model_seeds,
         add_item_model_seeds,
+        add_part_template_seeds,
         add_form_seeds,
         add_motif_seeds,
         add_cladogram_seeds,

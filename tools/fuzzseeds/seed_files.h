@@ -34,6 +34,8 @@ void add_wield_tree_seeds(std::vector<SeedFile>& seeds);
 // Part models and item models (seed_models.cpp).
 void add_model_seeds(std::vector<SeedFile>& seeds);
 void add_item_model_seeds(std::vector<SeedFile>& seeds);
+// The same part models for the one-part template fuzzer.
+void add_part_template_seeds(std::vector<SeedFile>& seeds);
 
 // Forms, motif files and groupings files (seed_motifs.cpp).
 void add_form_seeds(std::vector<SeedFile>& seeds);

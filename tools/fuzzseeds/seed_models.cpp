@@ -128,6 +128,13 @@ void add_model_seeds(std::vector<SeedFile>& seeds) {
     seeds.push_back({"model", "frilled_40005.mdl", frilled.bytes()});
 }
 
+void add_part_template_seeds(std::vector<SeedFile>& seeds) {
+    // The part models above, each built into a one-part template.
+    std::vector<SeedFile> models;
+    add_model_seeds(models);
+    for (auto& seed : models) seeds.push_back({"part_template", seed.name, std::move(seed.bytes)});
+}
+
 void add_item_model_seeds(std::vector<SeedFile>& seeds) {
     auto bytes_of = [](const ItemModelRecord& m) {
         ByteWriter out;
