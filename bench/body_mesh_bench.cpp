@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gen/creature_creation.h"
-#include "platform/host.h"
-#include "platform/texture_sink.h"
 #include "render/body_meshes.h"
 #include "render/creature_model_build.h"
-#include "save/world_teardown.h"
 #include "sim/body_copy.h"
 #include "naming_texture_sink.h"
-#include "stock_setup.h"
 
 namespace {
 
@@ -27,26 +22,11 @@ public:
     std::vector<CreatureEntry> entries;
 
     StockBodies() {
-        previous_ = game_root();
-        set_texture_sink(&sink_);
-        if (!load_stock_catalogue()) return;
-        random_state = 31;
-        entries.resize(species_table.size());
-        for (size_t s = 0; s < species_table.size(); ++s) {
-            CreationRequest request;
-            init_creation_request(request);
-            request.species = static_cast<int32_t>(s);
-            entries[s].handle = std::make_unique<CreatureHandle>();
-            create_creature(*entries[s].handle, request, 0, 0, &entries[s]);
-        }
+        if (!stock_.loaded) return;
+        entries = create_one_of_each_species(0);
         ready = true;
     }
-    ~StockBodies() {
-        for (CreatureEntry& entry : entries) delete_creature(entry.handle, 0);
-        clear_world(CLEAR_EVERYTHING);
-        set_texture_sink(nullptr);
-        set_game_root(previous_);
-    }
+    ~StockBodies() { delete_creatures(entries); }
     std::vector<CreatureBody*> bodies() {
         std::vector<CreatureBody*> out;
         for (CreatureEntry& entry : entries)
@@ -56,8 +36,7 @@ public:
     }
 
 private:
-    std::string previous_;
-    NamingTextureSink sink_;
+    StockWithNamingSink stock_;  // set up before the constructor runs; torn down after the creatures
 };
 
 void count_bodies(benchmark::State& state, size_t bodies) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "items/grasp.h"
-#include "render/body_texture_gl.h"
+#include "platform/texture_sink.h"
 #include "sim/action_queues.h"
 #include "sim/actions.h"
 #include "sim/mind_targets.h"
@@ -26,7 +26,7 @@ void free_abilities(std::vector<std::unique_ptr<CreatureAbility>>& abilities) {
 
 void free_textures(std::vector<std::unique_ptr<BodyTexture>>& textures) {
     for (auto& texture : textures)
-        if (texture) destroy_body_texture(*texture);
+        if (texture) destroy_texture(*texture);
     textures.clear();
 }
 

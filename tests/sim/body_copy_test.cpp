@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/body_texture_gl.h"
+#include "platform/texture_sink.h"
 #include "sim/body_copy.h"
 #include "sim/body_teardown.h"
 #include "stock/ability_file.h"
@@ -337,8 +337,8 @@ TEST(CopyCreatureBody, EveryFieldIsCopiedSharedResetOrLeftEmpty) {
 // The copy owns everything that is not shared: freeing the source leaves it whole (the
 // sanitizers see any list or record still shared).
 TEST(CopyCreatureBody, TheCopyOutlivesItsFreedSource) {
-    RecordingBodyTextureGl gl;
-    set_body_texture_gl(&gl);
+    RecordingTextureSink gl;
+    set_texture_sink(&gl);
     auto src = full_body(MODEL_OWN);
     CreatureBody dst;
     copy_creature_body(dst, *src);
@@ -352,10 +352,10 @@ TEST(CopyCreatureBody, TheCopyOutlivesItsFreedSource) {
     EXPECT_EQ(dst.colour_patterns[1]->entries[0].colour, 3);
     ASSERT_TRUE(dst.own_model);
     EXPECT_EQ(dst.own_model->model_seed, 123457);
-    EXPECT_EQ(gl.deleted, (std::vector<uint32_t>{11, 12, 13}));
+    EXPECT_EQ(gl.released, (std::vector<uint32_t>{11, 12, 13}));
     free_creature_body(dst);
-    EXPECT_EQ(gl.deleted.size(), 3u);  // the copy's null textures delete nothing
-    set_body_texture_gl(nullptr);
+    EXPECT_EQ(gl.released.size(), 3u);  // the copy's null textures delete nothing
+    set_texture_sink(nullptr);
 }
 
 // Kind 0 draws from the caste template; kinds 1 and 2 carry their own model, whole (kind 2 still
