@@ -27,6 +27,7 @@
 #include "sim/reactions.h"
 #include "sim/tick_phases.h"
 #include "stock/reaction_file.h"
+#include "crowd_walks_bench.h"
 #include "stock_world_bench.h"
 #include "support/fight_scenario.h"
 #include "support/stock_world.h"
@@ -38,37 +39,9 @@ namespace {
 
 constexpr int32_t FULL_TICK_WARM_UP = 100;  // one health update and ten heat updates before timing
 
-bool busy(const Creature& creature) {
-    if (creature.current_mind >= 0 && static_cast<size_t>(creature.current_mind) < creature.intents.size() &&
-        !creature.intents[static_cast<size_t>(creature.current_mind)]->prepared_actions.empty())
-        return true;
-    for (const auto& action : creature.active_actions)
-        if (action->kind == ACTION_MOVE) return true;
-    return false;
-}
-
-bool partner_alive(const std::vector<CreatureEntry*>& fighters, const CreatureEntry* entry) {
-    const auto at = std::find(fighters.begin(), fighters.end(), entry);
-    if (at == fighters.end()) return false;
-    return entry_alive(*fighters[static_cast<size_t>(at - fighters.begin()) ^ 1u]);
-}
-
 void before_tick(const std::vector<CreatureEntry*>& fighters) {
-    for (size_t i = 0; i + 1 < fighters.size(); i += 2) {
-        CreatureEntry& a = *fighters[i];
-        CreatureEntry& b = *fighters[i + 1];
-        if (!entry_alive(a) || !entry_alive(b)) continue;
-        queue_attack_when_idle(a, b);
-        queue_attack_when_idle(b, a);
-    }
-    for (const auto& entry : creature_list) {
-        Creature* creature = creature_of_entry(entry.get());
-        if (!creature || !creature->body || !creature->body->alive || busy(*creature)) continue;
-        if (partner_alive(fighters, entry.get())) continue;
-        const float dx = static_cast<float>(random_below(161)) - 80.0f;
-        const float dy = static_cast<float>(random_below(161)) - 80.0f;
-        queue_walk(*entry, dx, dy, 0.25f + 0.125f * static_cast<float>(random_below(3)));
-    }
+    send_fighters_at_each_other(fighters);
+    send_idle_creatures_walking(fighters);
 }
 
 void BM_FullWorldTick(benchmark::State& state) {
@@ -183,9 +156,7 @@ void BM_FullWorldTick(benchmark::State& state) {
     state.counters["ground_items"] = static_cast<double>(static_cast<int64_t>(ground_objects.size()) - pools);
     state.counters["world_items"] = static_cast<double>(world_items.size());
     state.counters["creatures_end"] = static_cast<double>(creature_list.size());
-    int64_t dead = 0;
-    for (const CreatureEntry* fighter : fighters) dead += entry_alive(*fighter) ? 0 : 1;
-    state.counters["fighters_dead"] = static_cast<double>(dead);
+    state.counters["fighters_dead"] = static_cast<double>(dead_fighters(fighters));
 }
 BENCHMARK(BM_FullWorldTick)
     ->Args({50, 1000, 0})

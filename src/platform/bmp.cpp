@@ -22,8 +22,9 @@ struct OpenFile {
 
 // Reads the headers, checks that the picture is one we can take, and reads its rows into
 // `rgb` packed, bottom-up, BGR swapped to RGB. Everything is checked against the real file size
-// before anything large is allocated.
-bool read_bmp_file(const std::string& path, BmpInfoHeader& info, std::vector<uint8_t>& rgb) {
+// and against `max_bytes` of packed pixels before anything large is allocated.
+bool read_bmp_file(const std::string& path, BmpInfoHeader& info, std::vector<uint8_t>& rgb,
+                   uint64_t max_bytes = UINT64_MAX) {
     OpenFile f;
     f.file = std::fopen(path.c_str(), "rb");
     if (!f.file) return false;
@@ -59,6 +60,7 @@ bool read_bmp_file(const std::string& path, BmpInfoHeader& info, std::vector<uin
     if (pixel_offset < FILE_HEADER_BYTES + h.header_size) return false;
 
     const uint64_t row_bytes = static_cast<uint64_t>(h.width) * 3;
+    if (row_bytes * static_cast<uint64_t>(h.height) > max_bytes) return false;
     const uint64_t stride = (row_bytes + 3) & ~uint64_t{3};
     // The last row's padding may be missing in files from careless writers.
     const uint64_t data_bytes = stride * static_cast<uint64_t>(h.height - 1) + row_bytes;
@@ -112,7 +114,8 @@ bool load_bmp_rgba(const std::string& path, BmpInfoHeader& info, std::vector<uin
 bool read_bmp_with_info(const std::string& path, uint8_t* buffer, size_t capacity, BmpInfoHeader& info) {
     BmpInfoHeader h;
     std::vector<uint8_t> rgb;
-    if (!buffer || !read_bmp_file(path, h, rgb) || rgb.size() > capacity) return false;
+    // The header decides whether the picture fits before its pixels are read.
+    if (!buffer || !read_bmp_file(path, h, rgb, capacity)) return false;
     std::memcpy(buffer, rgb.data(), rgb.size());
     info = h;
     return true;

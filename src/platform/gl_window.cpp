@@ -236,16 +236,8 @@ void draw_interface_quad(int16_t image, float x, float y, float width, float hei
     glEnd();
 }
 
-void upload_picture_texture(TextureImage& image, bool rgba, int filter, int wrap) {
-    if (image.pixels.empty() || image.info.width <= 0 || image.info.height <= 0) return;
-    const size_t need =
-        static_cast<size_t>(image.info.width) * static_cast<size_t>(image.info.height) * (rgba ? 4 : 3);
-    if (image.pixels.size() < need) return;
-    if (image.texture) {
-        GLuint old = image.texture;
-        glDeleteTextures(1, &old);
-        image.texture = 0;
-    }
+uint32_t make_gl_texture(const uint8_t* pixels, int width, int height, bool rgba, int filter, int wrap) {
+    if (!pixels || width <= 0 || height <= 0) return 0;
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -255,15 +247,30 @@ void upload_picture_texture(TextureImage& image, bool rgba, int filter, int wrap
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, image.info.width, image.info.height, 0,
-                 rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, width, height, 0, rgba ? GL_RGBA : GL_RGB,
+                 GL_UNSIGNED_BYTE, pixels);
     glPopClientAttrib();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glBindTexture(GL_TEXTURE_2D, 0);
-    image.texture = name;
+    return name;
+}
+
+void delete_gl_texture(uint32_t name) {
+    if (name == 0) return;
+    const GLuint gl_name = name;
+    glDeleteTextures(1, &gl_name);
+}
+
+void upload_picture_texture(TextureImage& image, bool rgba, int filter, int wrap) {
+    if (image.pixels.empty() || image.info.width <= 0 || image.info.height <= 0) return;
+    const size_t need =
+        static_cast<size_t>(image.info.width) * static_cast<size_t>(image.info.height) * (rgba ? 4 : 3);
+    if (image.pixels.size() < need) return;
+    delete_gl_texture(image.texture);
+    image.texture = make_gl_texture(image.pixels.data(), image.info.width, image.info.height, rgba, filter, wrap);
 }
 
 void destroy_texture(TextureImage& image) {

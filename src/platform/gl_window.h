@@ -50,6 +50,11 @@ void draw_interface_pixels(int16_t image, float x, float y);
 void draw_interface_pixels_rgba(int16_t image, float x, float y);
 void draw_spell_icon(int16_t icon, float x, float y);
 void draw_interface_quad(int16_t image, float x, float y, float width, float height, uint8_t transpose);
+// A new texture of width x height packed texels (RGB8 or RGBA8), one filter for minification and
+// magnification and one wrap mode for s and t (GL enums); nothing is left bound. 0 for no pixels.
+uint32_t make_gl_texture(const uint8_t* pixels, int width, int height, bool rgba, int filter, int wrap);
+// Deletes one texture name; 0 is ignored.
+void delete_gl_texture(uint32_t name);
 // Makes the picture's texture from its pixels (RGB8 or RGBA8) with one filter for minification
 // and magnification and one wrap mode for s and t (GL enums); nothing for a picture not read.
 void upload_picture_texture(TextureImage& image, bool rgba, int filter, int wrap);

@@ -6,29 +6,9 @@ namespace {
 
 struct GlTextureSink : TextureSink {
     uint32_t upload(const uint8_t* pixels, int width, int height, bool rgba) override {
-        if (!pixels || width <= 0 || height <= 0) return 0;
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        // Painted rows are packed; the default alignment of 4 would skew textures of odd widths.
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, width, height, 0, rgba ? GL_RGBA : GL_RGB,
-                     GL_UNSIGNED_BYTE, pixels);
-        glPopClientAttrib();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return name;
+        return make_gl_texture(pixels, width, height, rgba, GL_LINEAR, GL_REPEAT);
     }
-    void release(uint32_t name) override {
-        if (name == 0) return;
-        GLuint gl_name = name;
-        glDeleteTextures(1, &gl_name);
-    }
+    void release(uint32_t name) override { delete_gl_texture(name); }
 };
 
 GlTextureSink gl_sink;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+struct BodyComponent;
 struct CreatureBody;
 struct CreatureModel;
 struct MeshSlot;
@@ -35,6 +36,10 @@ struct PoseSource {
 PoseSource pose_source(const CreatureBody& body);
 PoseSource pose_source(const ModelTemplate& model);
 PoseSource pose_source(const CreatureModel& model, const ModelTemplate& caste);
+
+// The part's or adjunct's component of model m (its mobility group, "Held Rigid?" and flags);
+// null for a model outside the lists or a part or adjunct outside the body's tree.
+const BodyComponent* model_component(const CreatureBody& body, const PoseSource& source, int32_t m);
 
 // A frame (by rows) whose third column is the axis and whose first is perpendicular to both axis
 // and reference; the plain axes (right-handed) when they are parallel. Both directions are

@@ -8,7 +8,6 @@
 #include "platform/game_files.h"
 #include "platform/texture_sink.h"
 #include "render/body_paint.h"
-#include "render/body_texture_gl.h"
 #include "render/color_entry.h"
 #include "render/model_template.h"
 #include "sim/creature.h"
@@ -200,7 +199,7 @@ void build_body_textures(Creature& creature) {
     CreatureBody& body = *creature.body;
     for (auto* list : {&body.textures, &body.textures_second}) {
         for (auto& texture : *list)
-            if (texture) destroy_body_texture(*texture);
+            if (texture) destroy_texture(*texture);
         list->clear();
     }
     BodyDefinition* defs = body.part_definition_source ? body.part_definition_source : body.body_definition;

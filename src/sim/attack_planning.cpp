@@ -115,6 +115,17 @@ ThingRef aimed_target(CreatureEntry& target, const AimedPart& aim) {
     return ref;
 }
 
+// Stores the order's payload (the option's strike block without its technique, then the target)
+// and returns the stored strike block.
+template <class Payload, class Block>
+auto& store_strike_order(PreparedAction& order, int16_t kind, const Block& strike, const ThingRef& target) {
+    Payload payload{strike, target};
+    payload.strike.technique = nullptr;
+    order.kind = kind;
+    order.payload = payload;
+    return std::get<Payload>(order.payload).strike;
+}
+
 }  // namespace
 
 std::vector<AimedPart> attack_candidates(const CreatureEntry& target, int32_t category) {
@@ -208,30 +219,18 @@ bool plan_attack(int32_t index, CreatureEntry& target, int32_t mind_index, uint8
     SkillRecord** technique = nullptr;
     const MeleeStrikeBlock* melee = nullptr;
     if (option.kind == STRIKE_MELEE) {
-        AttackPayload payload{option.melee, aimed};
-        payload.strike.technique = nullptr;
-        order->kind = ORDER_ATTACK;
-        order->payload = payload;
-        auto& stored = std::get<AttackPayload>(order->payload);
-        style = stored.strike.style;
-        technique = &stored.strike.technique;
-        if (stored.strike.natural == 1) melee = &stored.strike;
+        auto& strike = store_strike_order<AttackPayload>(*order, ORDER_ATTACK, option.melee, aimed);
+        style = strike.style;
+        technique = &strike.technique;
+        if (strike.natural == 1) melee = &strike;
     } else if (option.kind == STRIKE_THROW) {
-        ThrowPayload payload{option.thrown, aimed};
-        payload.strike.technique = nullptr;
-        order->kind = ORDER_THROW;
-        order->payload = payload;
-        auto& stored = std::get<ThrowPayload>(order->payload);
-        style = stored.strike.style;
-        technique = &stored.strike.technique;
+        auto& strike = store_strike_order<ThrowPayload>(*order, ORDER_THROW, option.thrown, aimed);
+        style = strike.style;
+        technique = &strike.technique;
     } else if (option.kind == STRIKE_FIRE) {
-        FirePayload payload{option.fired, aimed};
-        payload.strike.technique = nullptr;
-        order->kind = ORDER_FIRE;
-        order->payload = payload;
-        auto& stored = std::get<FirePayload>(order->payload);
-        style = stored.strike.style;
-        technique = &stored.strike.technique;
+        auto& strike = store_strike_order<FirePayload>(*order, ORDER_FIRE, option.fired, aimed);
+        style = strike.style;
+        technique = &strike.technique;
     } else {
         return false;  // no other kind of strike option is ever made
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "items/grasp.h"
-#include "render/body_texture_gl.h"
+#include "platform/texture_sink.h"
 #include "sim/action_queues.h"
 #include "sim/actions.h"
 #include "sim/mind_targets.h"
@@ -26,7 +26,7 @@ void free_abilities(std::vector<std::unique_ptr<CreatureAbility>>& abilities) {
 
 void free_textures(std::vector<std::unique_ptr<BodyTexture>>& textures) {
     for (auto& texture : textures)
-        if (texture) destroy_body_texture(*texture);
+        if (texture) destroy_texture(*texture);
     textures.clear();
 }
 
@@ -123,6 +123,7 @@ void free_creature_body(CreatureBody& body) {
     body.material_references.clear();
     // The body owns these too; a freed body keeps no model and no animation.
     body.own_model.reset();
+    body.model_measures.clear();
     body.pose_sequence.clear();
     body.pose_facings.clear();
 }
@@ -138,6 +139,7 @@ void destroy_creature_body(CreatureBody& body) {
     release_storage(body.material_references);
     release_storage(body.pose_sequence);
     release_storage(body.pose_facings);
+    release_storage(body.model_measures);
     destroy_body_part_tree(body.parts);
     for (auto& slot : body.meshes) destroy_mesh_slot(slot);
 }

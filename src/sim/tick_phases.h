@@ -4,8 +4,7 @@
 // is charged to itself alone, so the phases add up to the time spent in them.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "platform/phase_clock.h"
 
 enum TICK_PHASE : int {
     TICK_PHASE_NONE = 0,  // outside every phase (the clock, spells, prompts)
@@ -18,10 +17,11 @@ enum TICK_PHASE : int {
     TICK_PHASE_COUNT = 7,
 };
 
-struct TickPhaseTimes {
-    std::array<double, TICK_PHASE_COUNT> seconds{};  // exclusive time per phase
-    std::array<int64_t, TICK_PHASE_COUNT> entries{};  // scopes opened per phase
-};
+static_assert(TICK_PHASE_COUNT <= MAX_CLOCK_PHASES, "too many phases for the clock");
+
+using TickPhaseTimes = PhaseTimes;
+
+extern PhaseClock tick_phase_clock;
 
 // The recorder in use, or null (the game's case).
 TickPhaseTimes* tick_phase_recorder();
@@ -29,14 +29,7 @@ TickPhaseTimes* tick_phase_recorder();
 void set_tick_phase_recorder(TickPhaseTimes* times);
 
 // Charges the time from its making to its end to `phase`, pausing the phase it interrupts.
-class ScopedTickPhase {
+class ScopedTickPhase : public ScopedPhase {
 public:
-    explicit ScopedTickPhase(TICK_PHASE phase);
-    ~ScopedTickPhase();
-    ScopedTickPhase(const ScopedTickPhase&) = delete;
-    ScopedTickPhase& operator=(const ScopedTickPhase&) = delete;
-
-private:
-    TICK_PHASE outer_ = TICK_PHASE_NONE;
-    bool active_ = false;
+    explicit ScopedTickPhase(TICK_PHASE phase) : ScopedPhase(tick_phase_clock, phase) {}
 };

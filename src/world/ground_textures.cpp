@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "defs/species.h"
+#include "platform/gl_window.h"
 #include "platform/random.h"
 #include "render/color_entry.h"
 #include "world/stream_phases.h"
@@ -14,27 +15,11 @@ struct GlGroundTextures : GroundTextureSink {
     uint32_t upload(const uint8_t* rgb, int width, int height) override {
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        // Rows of 512 RGB texels are 4-aligned; other sizes are packed as well.
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        glPopClientAttrib();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        const uint32_t name = make_gl_texture(rgb, width, height, false, GL_LINEAR, GL_REPEAT);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         return name;
     }
-    void release(uint32_t name) override {
-        if (name == 0) return;
-        const GLuint n = name;
-        glDeleteTextures(1, &n);
-    }
+    void release(uint32_t name) override { delete_gl_texture(name); }
 };
 
 GlGroundTextures gl_sink;

@@ -1,38 +1,7 @@
 #include "world/stream_phases.h"
 
-namespace {
+PhaseClock stream_phase_clock;
 
-StreamPhaseTimes* recorder = nullptr;
-STREAM_PHASE current_phase = STREAM_PHASE_NONE;
-std::chrono::steady_clock::time_point phase_start;
+StreamPhaseTimes* stream_phase_recorder() { return stream_phase_clock.recorder; }
 
-// Charges the time since the last switch to the current phase and starts the next span.
-void switch_phase(STREAM_PHASE next) {
-    const auto now = std::chrono::steady_clock::now();
-    recorder->seconds[static_cast<size_t>(current_phase)] += std::chrono::duration<double>(now - phase_start).count();
-    phase_start = now;
-    current_phase = next;
-}
-
-}  // namespace
-
-StreamPhaseTimes* stream_phase_recorder() { return recorder; }
-
-void set_stream_phase_recorder(StreamPhaseTimes* times) {
-    recorder = times;
-    current_phase = STREAM_PHASE_NONE;
-    phase_start = std::chrono::steady_clock::now();
-}
-
-ScopedStreamPhase::ScopedStreamPhase(STREAM_PHASE phase) {
-    if (!recorder) return;
-    active_ = true;
-    outer_ = current_phase;
-    ++recorder->entries[static_cast<size_t>(phase)];
-    switch_phase(phase);
-}
-
-ScopedStreamPhase::~ScopedStreamPhase() {
-    // A recorder removed while the scope was open is not written to.
-    if (active_ && recorder) switch_phase(outer_);
-}
+void set_stream_phase_recorder(StreamPhaseTimes* times) { set_phase_recorder(stream_phase_clock, times); }

@@ -4,9 +4,7 @@
 // to itself alone, so the phases add up to the time spent in them.
 #pragma once
 
-#include <array>
-#include <chrono>
-#include <cstdint>
+#include "platform/phase_clock.h"
 
 enum STREAM_PHASE : int {
     STREAM_PHASE_NONE = 0,  // outside every phase
@@ -18,10 +16,11 @@ enum STREAM_PHASE : int {
     STREAM_PHASE_COUNT = 6,
 };
 
-struct StreamPhaseTimes {
-    std::array<double, STREAM_PHASE_COUNT> seconds{};  // exclusive time per phase
-    std::array<int64_t, STREAM_PHASE_COUNT> entries{};  // scopes opened per phase
-};
+static_assert(STREAM_PHASE_COUNT <= MAX_CLOCK_PHASES, "too many phases for the clock");
+
+using StreamPhaseTimes = PhaseTimes;
+
+extern PhaseClock stream_phase_clock;
 
 // The recorder in use, or null (the game's case).
 StreamPhaseTimes* stream_phase_recorder();
@@ -29,14 +28,7 @@ StreamPhaseTimes* stream_phase_recorder();
 void set_stream_phase_recorder(StreamPhaseTimes* times);
 
 // Charges the time from its making to its end to `phase`, pausing the phase it interrupts.
-class ScopedStreamPhase {
+class ScopedStreamPhase : public ScopedPhase {
 public:
-    explicit ScopedStreamPhase(STREAM_PHASE phase);
-    ~ScopedStreamPhase();
-    ScopedStreamPhase(const ScopedStreamPhase&) = delete;
-    ScopedStreamPhase& operator=(const ScopedStreamPhase&) = delete;
-
-private:
-    STREAM_PHASE outer_ = STREAM_PHASE_NONE;
-    bool active_ = false;
+    explicit ScopedStreamPhase(STREAM_PHASE phase) : ScopedPhase(stream_phase_clock, phase) {}
 };

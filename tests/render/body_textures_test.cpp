@@ -14,7 +14,6 @@
 #include "platform/host.h"
 #include "platform/random.h"
 #include "platform/texture_sink.h"
-#include "render/body_texture_gl.h"
 #include "render/model_template.h"
 #include "sim/body_condition_fixture.h"
 #include "sim/creature.h"
@@ -38,13 +37,11 @@ protected:
         ASSERT_TRUE(ensure_game_folder("art"));
         ASSERT_TRUE(ensure_game_folder("art/texture"));
         set_texture_sink(&sink);
-        set_body_texture_gl(&freed);
         old_seed = random_state;
         random_state = 2029;
     }
     void TearDown() override {
         set_texture_sink(nullptr);
-        set_body_texture_gl(nullptr);
         set_game_root(old_root);
         random_state = old_seed;
         std::error_code ec;
@@ -54,7 +51,6 @@ protected:
     std::string old_root, root;
     int32_t old_seed = 0;
     RecordingTextureSink sink;
-    RecordingBodyTextureGl freed;
     static void clear_lists() {
         material_list.clear();
         color_template_list.clear();
@@ -324,7 +320,7 @@ TEST_F(BodyTextures, BodyTexturesFollowTheTemplateSizesAndAreRebuiltFromScratch)
     body.textures_second.back()->texture = 92;
 
     build_body_textures(creature);
-    EXPECT_EQ(freed.deleted, (std::vector<uint32_t>{91, 92}));
+    EXPECT_EQ(sink.released, (std::vector<uint32_t>{91, 92}));
     ASSERT_EQ(body.textures.size(), 3u);
     const int32_t sizes[3][2] = {{16, 8}, {8, 16}, {32, 32}};
     for (int i = 0; i < 3; ++i) {

@@ -10,7 +10,7 @@
 
 #include "items/grasp.h"
 #include "items/item_world.h"
-#include "render/body_texture_gl.h"
+#include "platform/texture_sink.h"
 #include "sim/action_queues.h"
 #include "sim/actions.h"
 #include "sim/body_copy.h"
@@ -37,18 +37,18 @@ ThingRef creature_ref(CreatureEntry* entry, int16_t part) {
 
 class Teardown : public ::testing::Test {
 protected:
-    RecordingBodyTextureGl gl;
+    RecordingTextureSink gl;
 
     void SetUp() override {
         world_items.clear();
-        set_body_texture_gl(&gl);
+        set_texture_sink(&gl);
     }
     void TearDown() override {
         for (auto& e : entries)
             if (e->handle) remove_creature_contents(*e->handle, 0);
         entries.clear();
         world_items.clear();
-        set_body_texture_gl(nullptr);
+        set_texture_sink(nullptr);
     }
 
     std::vector<std::unique_ptr<CreatureEntry>> entries;
@@ -137,11 +137,11 @@ TEST_F(Teardown, EachBodyTextureIsDeletedExactlyOnce) {
     a->handle->creature->body->textures.push_back(nullptr);
 
     free_creature_body(copy);
-    EXPECT_TRUE(gl.deleted.empty());
+    EXPECT_TRUE(gl.released.empty());
 
     CreatureBody& body = *a->handle->creature->body;
     free_creature_body(body);
-    EXPECT_EQ(gl.deleted, (std::vector<uint32_t>{21, 22, 23}));
+    EXPECT_EQ(gl.released, (std::vector<uint32_t>{21, 22, 23}));
     EXPECT_TRUE(body.textures.empty());
     EXPECT_TRUE(body.textures_second.empty());
     EXPECT_TRUE(body.parts.parts.empty());
@@ -155,7 +155,7 @@ TEST_F(Teardown, EachBodyTextureIsDeletedExactlyOnce) {
 
     remove_creature_contents(*b->handle, 0);
     remove_creature_contents(*a->handle, 0);
-    EXPECT_EQ(gl.deleted, (std::vector<uint32_t>{21, 22, 23, 31, 32, 33}));
+    EXPECT_EQ(gl.released, (std::vector<uint32_t>{21, 22, 23, 31, 32, 33}));
 }
 
 // A creature with two minds, a tied and a held item, orders, a strike option, an action and a
@@ -165,7 +165,7 @@ TEST_F(Teardown, RemovingTheContentsLeavesAnEmptyRecordAndNothingNamingIt) {
     for (int16_t drop : {int16_t{0}, int16_t{1}}) {
         SCOPED_TRACE(drop);
         world_items.clear();
-        gl.deleted.clear();
+        gl.released.clear();
         CreatureEntry* e = make_creature(0, 2);
         CreatureEntry* target = make_creature(1, 1);
         CreatureEntry* watcher = make_creature(2, 1);
@@ -216,7 +216,7 @@ TEST_F(Teardown, RemovingTheContentsLeavesAnEmptyRecordAndNothingNamingIt) {
         EXPECT_TRUE(handle.back_refs.empty());
         EXPECT_TRUE(target->handle->back_refs.empty());
         EXPECT_EQ(watcher->handle->creature->intents[0]->prepared_actions.size(), 1u);
-        EXPECT_EQ(gl.deleted, (std::vector<uint32_t>{21, 22, 23}));
+        EXPECT_EQ(gl.released, (std::vector<uint32_t>{21, 22, 23}));
         if (drop) {
             ASSERT_EQ(world_items.size(), 1u);
             EXPECT_EQ(world_items[0]->id, 53);
@@ -227,7 +227,7 @@ TEST_F(Teardown, RemovingTheContentsLeavesAnEmptyRecordAndNothingNamingIt) {
         }
 
         remove_creature_contents(handle, drop);  // already empty: nothing more happens
-        EXPECT_EQ(gl.deleted.size(), 3u);
+        EXPECT_EQ(gl.released.size(), 3u);
         release_intent_orders(*watcher->handle->creature->intents[0], *watcher->handle);
         for (auto& entry : entries) remove_creature_contents(*entry->handle, 0);
         entries.clear();
