@@ -248,7 +248,8 @@ TEST_F(GraspTest, CopyGraspIsDeepAndLeavesTheTiesBehind) {
 
 // A carried corpse without an item model is posed at the holding part (origins moved by the
 // part's origin, joints with them, vertices by it times the holder's size factor) and faces 0; what it holds is
-// placed in turn on its own slot. A tied item is placed per body model range, slot by slot.
+// placed in turn on its own slot, turned along the corpse's hand. A tied item is placed per body
+// model range, slot by slot.
 TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     CreatureBody holder = body_with_parts(1);
     holder.size_factor = 1.5;
@@ -259,7 +260,8 @@ TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     data.body->target_facing = 1.0f;
     for (int s = 0; s < MESH_SLOT_COUNT; ++s) {
         data.body->meshes[s].origins = {1, 1, 1};
-        data.body->meshes[s].joints = {0.5f, -1, 2};
+        // The hand points along +y (origin minus joint), which lays a point (x, y, z) at (x, z, -y).
+        data.body->meshes[s].joints = {1, -2, 1};
         data.body->meshes[s].vertices = {1, 2, 3, -1, -2, -3};
     }
     // The corpse's hand (its part 0, model 0) holds a modelled ring.
@@ -272,14 +274,14 @@ TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     attach_grasp(set, &holder, grasp_of({corpse}, 0), false);
     const MeshSlot& posed = data.body->meshes[7];
     EXPECT_EQ(posed.origins, (std::vector<float>{3, 5, 8}));
-    EXPECT_EQ(posed.joints, (std::vector<float>{2.5f, 3, 9}));
+    EXPECT_EQ(posed.joints, (std::vector<float>{3, 2, 8}));
     EXPECT_EQ(posed.vertices, (std::vector<float>{4, 8, 13.5f, 2, 4, 7.5f}));
     EXPECT_EQ(data.body->facing, 0.0f);
     EXPECT_EQ(data.body->target_facing, 0.0f);
     EXPECT_EQ(corpse->placements[7], nullptr);
-    // The ring follows the corpse's moved origin of model 0 in the same slot.
+    // The ring follows the corpse's moved origin of model 0 in the same slot and its hand's direction.
     ASSERT_NE(ring->placements[7], nullptr);
-    EXPECT_EQ(ring->placements[7]->placed_vertices, (std::vector<float>{3.5f, 5.25f, 8.125f}));
+    EXPECT_EQ(ring->placements[7]->placed_vertices, (std::vector<float>{3.5f, 5.125f, 7.75f}));
     clear_grasps(set, false, true);
 
     // A corpse whose body holds the corpse itself is placed without following itself forever.
