@@ -1,6 +1,7 @@
 // Draws creatures of the fixture caste in the offscreen GL context: the selected creature's
 // pulse under the virtual clock (read back with glReadPixels), the stick figure with models off
-// and which slot each model kind draws (read back through GL feedback mode).
+// which slot each model kind draws and a held item turning with its holder (read back through
+// GL feedback mode).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include "render/body_mesh_fixture.h"
 #include "render/creature_draw.h"
 #include "render/creature_model.h"
+#include "items/grasp.h"
+#include "items/item_instance.h"
+#include "items/item_model.h"
 #include "sim/creature.h"
 #include "support/gl_context.h"
 
@@ -277,6 +281,56 @@ TEST_F(CreatureDrawTest, PlantBodiesDrawTheirRestPoseWhileOthersDrawTheMovingSlo
         EXPECT_EQ(matched, 3 * shown);
         EXPECT_LT(matched_other, matched / 4);
     }
+}
+
+TEST_F(CreatureDrawTest, HeldItemTurnsWithTheHolderEvenWhenNoBodyFaceIsShown) {
+    close_test_gl_context();
+    if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+    CreatureBody& body = add_creature(4);
+    creature_models = 1;
+    selected_creature = -1;
+    for (auto& shown : body.meshes[MESH_SLOT_DRAWN].face_shown) std::fill(shown.begin(), shown.end(), 0);
+    body.mesh_stale = 0;
+
+    // One triangle with its placement already made, so nothing is rebuilt.
+    ItemInstance item;
+    item.model = std::make_unique<ItemModel>();
+    item.model->face_corners = {0, 3, 6};
+    item.model->face_uvs = {0, 0, 1, 0, 0, 1};
+    item.model->face_textures = {0};
+    item.model->component_textures.push_back(std::make_unique<TextureImage>());
+    item.placements[MESH_SLOT_DRAWN] = std::make_unique<ItemPlacement>();
+    const std::vector<float> placed = {4.0f, 1.5f, 2.0f, 7.0f, -1.0f, 3.5f, 5.0f, 2.5f, -1.25f};
+    item.placements[MESH_SLOT_DRAWN]->placed_vertices = placed;
+    auto grasp = std::make_unique<Grasp>();
+    auto frame = std::make_unique<HeldItemFrame>();
+    frame->item = &item;
+    grasp->frames.push_back(std::move(frame));
+    creature(0).grasps.grasps.push_back(std::move(grasp));
+
+    for (float facing : {0.0f, 1.2f, -2.5f}) {
+        SCOPED_TRACE(testing::Message() << "facing " << facing);
+        body.facing = facing;
+        set_view(body);
+        half_ = 20;  // the item's corners lie well inside
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-half_, half_, -half_, half_, -half_, half_);
+        glMatrixMode(GL_MODELVIEW);
+        std::vector<Line> lines;
+        std::vector<std::array<float, 3>> corners;
+        feedback(0, lines, corners);
+        ASSERT_EQ(corners.size(), 3u);  // the item only
+        const float turn = facing * 57.3f * 3.14159265f / 180.0f;
+        for (size_t k = 0; k < 3; ++k) {
+            const float* p = &placed[k * 3];
+            const float expected[3] = {p[0] * std::cos(turn) - p[1] * std::sin(turn),
+                                       p[0] * std::sin(turn) + p[1] * std::cos(turn), p[2]};
+            EXPECT_TRUE(near(corners[k], expected, 0.05f)) << k << ": " << corners[k][0] << " " << corners[k][1] << " "
+                                                            << corners[k][2];
+        }
+    }
+    creature(0).grasps.grasps.clear();
 }
 
 }  // namespace
