@@ -5,6 +5,8 @@
 #include "platform/host.h"
 #include "sim/thing_ref.h"
 
+std::vector<ActiveSpell> active_spells;
+
 // Stand-in until the spells land: records the call.
 void tick_active_spells() { host_trace("tick_active_spells"); }
 
