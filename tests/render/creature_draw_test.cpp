@@ -333,4 +333,59 @@ TEST_F(CreatureDrawTest, HeldItemTurnsWithTheHolderEvenWhenNoBodyFaceIsShown) {
     creature(0).grasps.grasps.clear();
 }
 
+// A 1 x 1 texture of one colour, drawn without mipmaps.
+GLuint solid_texture(uint8_t r, uint8_t g, uint8_t b) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const uint8_t texel[4] = {r, g, b, 0};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+    return name;
+}
+
+TEST_F(CreatureDrawTest, BodyTexturesAreUsedOnlyWhenEveryEntryIsThere) {
+    close_test_gl_context();
+    if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+    CreatureBody& body = add_creature(6);
+    creature_models = 1;
+    selected_creature = -1;
+    const GLuint shared_name = solid_texture(200, 40, 90);
+    const GLuint own_name = solid_texture(30, 170, 220);
+    std::vector<uint32_t> template_names;
+    for (auto& t : def_.model.part_textures) {
+        template_names.push_back(t ? t->texture : 0);
+        if (t) t->texture = shared_name;
+    }
+    ASSERT_FALSE(template_names.empty());
+
+    const struct {
+        const char* name;
+        int own_entries;  // -1 every entry, else the entry left missing
+        std::array<int, 3> colour;
+    } cases[] = {{"no own list", -2, {200, 40, 90}}, {"own list", -1, {30, 170, 220}}, {"own list missing one", 0, {200, 40, 90}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        body.textures.clear();
+        if (c.own_entries != -2) {
+            for (size_t i = 0; i < template_names.size(); ++i) {
+                body.textures.push_back(static_cast<int>(i) == c.own_entries ? nullptr : std::make_unique<TextureImage>());
+                if (body.textures.back()) body.textures.back()->texture = own_name;
+            }
+        }
+        set_view(body);
+        draw_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+        ASSERT_EQ(take_gl_error(), 0u);
+        const std::array<int, 3> got = drawn_colour(read_test_pixels());
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[static_cast<size_t>(k)], c.colour[static_cast<size_t>(k)], 2);
+    }
+    body.textures.clear();
+    for (size_t i = 0; i < template_names.size(); ++i)
+        if (def_.model.part_textures[i]) def_.model.part_textures[i]->texture = template_names[i];
+    glDeleteTextures(1, &shared_name);
+    glDeleteTextures(1, &own_name);
+}
+
 }  // namespace
