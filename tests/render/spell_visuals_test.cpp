@@ -25,7 +25,7 @@ using namespace body_mesh_fixture;
 namespace {
 
 constexpr int SIZE = 128;
-constexpr float HALF = 200.0f;  // the orthographic cube's half size
+constexpr float HALF = 1200.0f;  // the orthographic cube's half size: room for a continued line
 
 using Point = std::array<float, 3>;
 
@@ -348,6 +348,91 @@ TEST_F(SpellVisualsTest, CrackleBoltsAtAPointStayInTheirBounds) {
         }
     }
     EXPECT_GT(widest, 4.0f);  // the bolts do spread
+}
+
+TEST_F(SpellVisualsTest, EachShapeDrawsItsFixedNumberOfElements) {
+    // First point at the frame's origin; the second 30, 40, 0 units on (frame y turned round).
+    auto shape = [](uint8_t kind, uint8_t line_flags = 0, bool zero_length = false) {
+        SpellCursor c;
+        c.shape = kind;
+        c.second_offset[0] = zero_length ? 0.0f : 10.0f;
+        c.second_tile[0] = zero_length ? 0 : 1;
+        c.second_offset[1] = zero_length ? 0.0f : 40.0f;
+        c.cone = 0.5f;
+        c.line_flags = line_flags;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        SpellCursor location;
+        int16_t kind;
+        size_t lines, points, polygons;
+    };
+    const Case cases[] = {
+        {"rectangle crackle", shape(CURSOR_RECTANGLE), APPEARANCE_CRACKLE, 50, 0, 0},
+        {"rectangle dots", shape(CURSOR_RECTANGLE), APPEARANCE_DOTS, 0, 200, 0},
+        {"rectangle flames", shape(CURSOR_RECTANGLE), APPEARANCE_FLAMES, 0, 0, 0},
+        {"line crackle", shape(CURSOR_LINE), APPEARANCE_CRACKLE, 10, 0, 0},
+        {"line dots", shape(CURSOR_LINE), APPEARANCE_DOTS, 0, 11, 0},
+        {"line on before", shape(CURSOR_LINE, LINE_CONTINUES_DIR_1), APPEARANCE_CRACKLE, 100, 0, 0},
+        {"line on beyond", shape(CURSOR_LINE, LINE_CONTINUES_DIR_2), APPEARANCE_DOTS, 0, 101, 0},
+        {"zero line on", shape(CURSOR_LINE, LINE_CONTINUES_DIR_2, true), APPEARANCE_CRACKLE, 0, 0, 0},
+        {"cone crackle", shape(CURSOR_CONE), APPEARANCE_CRACKLE, 50, 0, 0},
+        {"cone dots", shape(CURSOR_CONE), APPEARANCE_DOTS, 0, 50, 0},
+        {"sphere dots", shape(CURSOR_SPHERE), APPEARANCE_DOTS, 0, 15, 0},
+        {"sphere glow", shape(CURSOR_SPHERE), APPEARANCE_GLOW, 0, 0, 0},
+        {"unknown shape", shape(5), APPEARANCE_CRACKLE, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Appearance a = appearance_of(c.kind, 3);
+        const Drawn drawn = feedback([&] { draw_spell_particles(c.location, a, SpellFrameReference{}, art()); });
+        EXPECT_EQ(drawn.lines.size(), c.lines);
+        EXPECT_EQ(drawn.points.size(), c.points);
+        EXPECT_EQ(drawn.polygons.size(), c.polygons);
+    }
+}
+
+TEST_F(SpellVisualsTest, RectangleBoltsStandInsideTheRectangleAndContinuedLinesRunATenUnitStep) {
+    SpellCursor rect;
+    rect.shape = CURSOR_RECTANGLE;
+    rect.second_tile[0] = 1;
+    rect.second_offset[1] = 30;
+    rect.second_offset[2] = 12;  // far corner (20, -30, 12) in the frame
+    const Appearance crackle = appearance_of(APPEARANCE_CRACKLE);
+    for (int run = 0; run < 10; ++run) {
+        const Drawn drawn = feedback([&] { draw_spell_particles(rect, crackle, SpellFrameReference{}, art()); });
+        ASSERT_EQ(drawn.lines.size(), 50u);
+        for (size_t i = 0; i < drawn.lines.size(); i += 10) {
+            const Point& foot = drawn.lines[i][0];
+            const Point& top = drawn.lines[i + 9][1];
+            EXPECT_GE(foot[0], -0.01f);
+            EXPECT_LE(foot[0], 20.01f);
+            EXPECT_LE(foot[1], 0.01f);
+            EXPECT_GE(foot[1], -30.01f);
+            EXPECT_NEAR(foot[2], 0.0f, 0.01f);
+            // It rises straight to the far corner's height.
+            EXPECT_NEAR(top[0], foot[0], 0.01f);
+            EXPECT_NEAR(top[1], foot[1], 0.01f);
+            EXPECT_NEAR(top[2], 12.0f, 0.01f);
+        }
+    }
+    // Continued beyond its end, a line starts at its first point and runs 1000 units along it.
+    SpellCursor line;
+    line.shape = CURSOR_LINE;
+    line.second_offset[0] = 6;
+    line.second_offset[1] = -8;  // (6, 8, 0) in the frame: unit (0.6, 0.8, 0)
+    line.line_flags = LINE_CONTINUES_DIR_2;
+    const Appearance dots = appearance_of(APPEARANCE_DOTS);
+    const Drawn drawn = feedback([&] { draw_spell_particles(line, dots, SpellFrameReference{}, art()); });
+    ASSERT_EQ(drawn.points.size(), 101u);
+    EXPECT_NEAR(drawn.points[0][0], 0.0f, 0.01f);
+    EXPECT_NEAR(drawn.points[0][1], 0.0f, 0.01f);
+    // Point 10 is 100 units on, give or take the jitter of -3.92 to 8.
+    EXPECT_GE(drawn.points[10][0], 60 - 3.93f);
+    EXPECT_LE(drawn.points[10][0], 60 + 8.01f);
+    EXPECT_GE(drawn.points[10][1], 80 - 3.93f);
+    EXPECT_LE(drawn.points[10][1], 80 + 8.01f);
 }
 
 TEST_F(SpellVisualsTest, SixFlamesCircleTheirPointOnceASecond) {
