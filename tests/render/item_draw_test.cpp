@@ -1,0 +1,310 @@
+// Items drawn from their placements (the holder-model filter, gone faces), held items turning
+// with the body that holds them, and bodies coloured by the wound views, in the offscreen GL
+// context read back with glReadPixels.
+#include "render/item_draw.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/settings.h"
+#include "items/grasp.h"
+#include "items/item_instance.h"
+#include "render/body_mesh_fixture.h"
+#include "support/gl_context.h"
+#include "ui/wound_screen.h"
+
+using namespace body_mesh_fixture;
+
+namespace {
+
+constexpr int SIZE = 128;
+
+struct Rgb {
+    float r, g, b;
+};
+
+TEST(BodyModelColourTest, EachViewColoursByItsValueAndMissingIsGreyInEveryView) {
+    const std::vector<int32_t> wounds = {3375, 2250, 1125, 1124, 0, 3374};
+    const std::vector<int32_t> bleeding = {20, 19, 10, 9, 1, 0};
+    const std::vector<int32_t> pain = {25, 10, 9, 1, 0, -3};
+    const std::vector<float> nerve = {0.0f, 0.2f, 0.5f, 0.9f, 1.0f, 0.33f};
+    struct Case {
+        uint8_t view;
+        Rgb expected[6];
+    };
+    const Case cases[] = {
+        {WOUND_VIEW_NORMAL, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+        {WOUND_VIEW_WOUNDS, {{1, 0, 0}, {1, 0.5f, 0}, {1, 1, 0}, {0.7f, 0.3f, 0.1f}, {1, 1, 1}, {1, 0.5f, 0}}},
+        {WOUND_VIEW_BLEEDING, {{1, 0, 0}, {0.67f, 0, 0}, {0.67f, 0, 0}, {0.33f, 0, 0}, {0.33f, 0, 0}, {1, 1, 1}}},
+        {WOUND_VIEW_PAIN, {{1, 1, 0}, {0.67f, 0.67f, 0}, {0.33f, 0.33f, 0}, {0.33f, 0.33f, 0}, {1, 1, 1}, {1, 1, 1}}},
+        {WOUND_VIEW_NERVE, {{0, 0, 0.5f}, {0, 0, 1}, {0, 0.5f, 1}, {0, 1, 1}, {1, 1, 1}, {0, 0, 1}}},
+    };
+    std::vector<uint8_t> missing(6, 0);
+    BodyColouring colouring;
+    colouring.worst_wound = &wounds;
+    colouring.bleeding = &bleeding;
+    colouring.pain = &pain;
+    colouring.function = &nerve;
+    colouring.missing = &missing;
+    for (const Case& c : cases) {
+        colouring.figure_view = c.view;
+        for (int32_t m = 0; m < 6; ++m) {
+            float rgb[3];
+            body_model_colour(colouring, m, rgb);
+            EXPECT_FLOAT_EQ(rgb[0], c.expected[m].r) << "view " << int(c.view) << " model " << m;
+            EXPECT_FLOAT_EQ(rgb[1], c.expected[m].g) << "view " << int(c.view) << " model " << m;
+            EXPECT_FLOAT_EQ(rgb[2], c.expected[m].b) << "view " << int(c.view) << " model " << m;
+        }
+        // A model beyond the lists is white; a missing one is grey whatever its value.
+        float rgb[3];
+        body_model_colour(colouring, 6, rgb);
+        EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3.0f);
+        missing[0] = 1;
+        body_model_colour(colouring, 0, rgb);
+        EXPECT_EQ(rgb[0], 0.25f);
+        EXPECT_EQ(rgb[1], 0.25f);
+        EXPECT_EQ(rgb[2], 0.25f);
+        missing[0] = 0;
+    }
+}
+
+// Top-down orthographic view of [-half, half] in x and y, cleared to dark blue.
+void begin_top_view(float half) {
+    reset_test_gl_state(SIZE, SIZE);
+    glClearColor(0.0f, 0.0f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -1e5, 1e5);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The pixel under world point (x, y) of the top view.
+const uint8_t* pixel_at(const TestPixels& pixels, float half, float x, float y) {
+    int px = std::clamp(static_cast<int>((x + half) / (2 * half) * SIZE), 0, SIZE - 1);
+    int py = std::clamp(static_cast<int>((half - y) / (2 * half) * SIZE), 0, SIZE - 1);
+    return pixels.at_top_left(px, py);
+}
+
+bool lit(const uint8_t* p) { return p[0] > 200 && p[1] > 200; }
+
+// An item model of two squares side by side at x 0..1 and 2..3, y 0..1; with `tied` the left
+// square came from holder model 2 and the right from holder model 4.
+void make_two_square_item(ItemInstance& item, ItemPlacement& placement, bool tied) {
+    item.components.resize(1);
+    item.model = std::make_unique<ItemModel>();
+    ItemModel& m = *item.model;
+    const float vertices[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 3, 1, 0, 2, 1, 0};
+    m.model_vertices.assign(std::begin(vertices), std::end(vertices));
+    placement.placed_vertices = m.model_vertices;
+    m.face_corners = {0, 3, 6, 0, 6, 9, 12, 15, 18, 12, 18, 21};
+    m.face_uvs.assign(24, 0.0f);
+    m.face_textures = {0, 0, 0, 0};
+    m.face_components = {0, 0, 0, 0};
+    m.face_flags = {0, 0, 0, 0};
+    m.component_textures.push_back(std::make_unique<TextureImage>());
+    if (tied) {
+        m.face_models = {2, 2, 4, 4};
+        m.model_vertex_starts = {0, 12, 24};
+    }
+}
+
+class ItemDrawGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        close_test_gl_context();
+        if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+        saved_models_ = creature_models;
+        creature_models = 1;
+    }
+    void TearDown() override { creature_models = saved_models_; }
+    uint8_t saved_models_ = 1;
+};
+
+TEST_F(ItemDrawGlTest, HolderModelFiltersOnlyTiedModelsAndGoneFacesAreSkipped) {
+    struct Case {
+        const char* name;
+        bool tied;
+        int32_t holder;
+        bool gone_left;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {"tied, held by model 2", true, 2, false, true, false},
+        {"tied, held by model 4", true, 4, false, false, true},
+        {"tied, every face", true, -1, false, true, true},
+        {"ordinary ignores the holder", false, 2, false, true, true},
+        {"gone faces", false, -1, true, false, true},
+    };
+    const float half = 4;
+    for (const Case& c : cases) {
+        ItemInstance item;
+        ItemPlacement placement;
+        make_two_square_item(item, placement, c.tied);
+        if (c.gone_left) item.model->face_flags[0] = item.model->face_flags[1] = ITEM_FACE_GONE;
+        begin_top_view(half);
+        // Drawn shifted by (-1.5, -0.5): the squares sit left and right of the centre.
+        draw_item(item, &placement, -1.5f, -0.5f, 0, c.holder);
+        glFinish();
+        EXPECT_EQ(take_gl_error(), 0u) << c.name;
+        const TestPixels pixels = read_test_pixels();
+        EXPECT_EQ(lit(pixel_at(pixels, half, -1.0f, 0.0f)), c.left) << c.name;
+        EXPECT_EQ(lit(pixel_at(pixels, half, 1.0f, 0.0f)), c.right) << c.name;
+        EXPECT_FALSE(lit(pixel_at(pixels, half, 0.0f, 2.0f))) << c.name;
+        release_item_model(item);
+    }
+}
+
+TEST_F(ItemDrawGlTest, ItemWithoutPlacementOrWithCornersOutsideItDrawsNothing) {
+    ItemInstance item;
+    ItemPlacement placement;
+    make_two_square_item(item, placement, false);
+    placement.placed_vertices.resize(12);  // only the left square's vertices are placed
+    const float half = 4;
+    begin_top_view(half);
+    draw_item(item, nullptr, -1.5f, -0.5f, 0, -1);
+    draw_item(item, &placement, -1.5f, -0.5f, 0, -1);
+    glFinish();
+    const TestPixels pixels = read_test_pixels();
+    EXPECT_TRUE(lit(pixel_at(pixels, half, -1.0f, 0.0f)));
+    EXPECT_FALSE(lit(pixel_at(pixels, half, 1.0f, 0.0f)));
+    release_item_model(item);
+}
+
+class BodyDrawTest : public BodyMeshTest {
+protected:
+    void SetUp() override {
+        BodyMeshTest::SetUp();
+        close_test_gl_context();
+        if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+        saved_models_ = creature_models;
+        creature_models = 1;
+        rebuild_body_meshes(body_, resting_models(body_));
+        copy_mesh_slot(body_.meshes[MESH_SLOT_DRAWN], body_.meshes[MESH_SLOT_REST]);
+        update_mesh_visibility(body_, false);
+        const MeshSlot& slot = body_.meshes[MESH_SLOT_DRAWN];
+        for (float v : slot.vertices) reach_ = std::max(reach_, std::fabs(v));
+    }
+    void TearDown() override {
+        creature_models = saved_models_;
+        BodyMeshTest::TearDown();
+    }
+    uint8_t saved_models_ = 1;
+    float reach_ = 1;
+};
+
+TEST_F(BodyDrawTest, HeldItemTurnsWithItsHolderAndTheGraspChangeIsTaken) {
+    ItemInstance item;
+    ItemPlacement placement;
+    make_two_square_item(item, placement, false);
+    // One square, three reaches out along the body's x and a reach wide.
+    for (size_t i = 0; i < placement.placed_vertices.size(); i += 3) {
+        placement.placed_vertices[i] = 3 * reach_ + placement.placed_vertices[i] * reach_ / 3;
+        placement.placed_vertices[i + 1] = (placement.placed_vertices[i + 1] - 0.5f) * reach_;
+    }
+    item.placements[MESH_SLOT_DRAWN] = std::make_unique<ItemPlacement>(placement);
+    GraspSet set;
+    set.grasps.push_back(std::make_unique<Grasp>());
+    set.grasps[0]->frames.push_back(std::make_unique<HeldItemFrame>());
+    set.grasps[0]->frames[0]->item = &item;
+    set.grasps[0]->frames[0]->holding_model = HAND;
+    set.flags = GRASPS_CHANGED;
+
+    const float half = 5 * reach_;
+    const float held_at = 3.17f * reach_;  // the middle of the first square
+    const float turns[] = {0.0f, 1.570795f, 3.14159f};
+    const float expected[][2] = {{held_at, 0}, {0, held_at}, {-held_at, 0}};
+    for (int t = 0; t < 3; ++t) {
+        BodyDrawOptions options;
+        options.facing = turns[t];
+        begin_top_view(half);
+        draw_body(body_, &set, 0, 0, 0, MESH_DETAIL_FULL, &options);
+        glFinish();
+        EXPECT_EQ(take_gl_error(), 0u);
+        EXPECT_EQ(set.flags & GRASPS_CHANGED, 0);
+        EXPECT_EQ(body_.mesh_stale, 0);
+        const TestPixels pixels = read_test_pixels();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(lit(pixel_at(pixels, half, expected[k][0], expected[k][1])), k == t) << "turn " << t << " at " << k;
+        destroy_body_draw_options(options);
+    }
+    release_item_model(item);
+}
+
+// Counts pixels of one colour (within a step of rounding).
+size_t count_colour(const std::vector<TestPixels>& views, int r, int g, int b) {
+    size_t n = 0;
+    for (const TestPixels& pixels : views)
+        for (size_t i = 0; i + 2 < pixels.rgb.size(); i += 3)
+            n += std::abs(pixels.rgb[i] - r) <= 2 && std::abs(pixels.rgb[i + 1] - g) <= 2 &&
+                 std::abs(pixels.rgb[i + 2] - b) <= 2;
+    return n;
+}
+
+TEST_F(BodyDrawTest, WoundViewColoursEachModelAndMissingPartsAreGrey) {
+    WoundScreen screen;
+    screen.body = &body_;
+    screen.figure_view = WOUND_VIEW_WOUNDS;
+    // Trunk red, spine orange but missing, head yellow, arm brown, hand unhurt.
+    screen.worst_wound = {3375, 2250, 1125, 1124, 0};
+    screen.bleeding = {21, 12, 3, 0, 0};
+    screen.pain = {0, 0, 0, 0, 0};
+    screen.function = {0.0f, 0.2f, 0.5f, 0.9f, 1.0f};
+    screen.missing = {0, 1, 0, 0, 0};
+    const BodyColouring colouring = wound_figure_colouring(screen);
+    BodyDrawOptions options;
+    options.facing = 0;
+    options.colouring = &colouring;
+
+    const float half = 1.5f * reach_;
+    // Seen from both sides (+x and -x), with and without the depth test (the head sits inside
+    // the others' faces), so every model shows in one of the pictures.
+    auto draw_side = [&](const float view[16], bool depth) {
+        reset_test_gl_state(SIZE, SIZE);
+        glClearColor(0.0f, 0.0f, 0.2f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (depth) glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-half, half, -half, half, -1e5, 1e5);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view);
+        draw_body(body_, nullptr, 0, 0, -reach_ / 2, MESH_DETAIL_FULL, &options);
+        glFinish();
+        glDisable(GL_DEPTH_TEST);
+        EXPECT_EQ(take_gl_error(), 0u);
+        return read_test_pixels();
+    };
+    const float from_right[16] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    const float from_left[16] = {0, 0, -1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    auto draw_all = [&]() {
+        return std::vector<TestPixels>{draw_side(from_right, true), draw_side(from_left, true),
+                                       draw_side(from_right, false)};
+    };
+    std::vector<TestPixels> pixels = draw_all();
+    EXPECT_GT(count_colour(pixels, 255, 0, 0), 0u);
+    EXPECT_GT(count_colour(pixels, 64, 64, 64), 0u);
+    EXPECT_EQ(count_colour(pixels, 255, 128, 0), 0u);
+    EXPECT_GT(count_colour(pixels, 255, 255, 0), 0u);
+    EXPECT_GT(count_colour(pixels, 179, 77, 26), 0u);
+    EXPECT_GT(count_colour(pixels, 255, 255, 255), 0u);
+
+    screen.figure_view = WOUND_VIEW_NERVE;
+    const BodyColouring nerve = wound_figure_colouring(screen);
+    options.colouring = &nerve;
+    pixels = draw_all();
+    EXPECT_GT(count_colour(pixels, 0, 0, 128), 0u);
+    EXPECT_GT(count_colour(pixels, 64, 64, 64), 0u);
+    EXPECT_EQ(count_colour(pixels, 0, 0, 255), 0u);  // the 0.2 model is the missing one
+    EXPECT_GT(count_colour(pixels, 0, 128, 255), 0u);
+    EXPECT_GT(count_colour(pixels, 0, 255, 255), 0u);
+    EXPECT_GT(count_colour(pixels, 255, 255, 255), 0u);
+    destroy_body_draw_options(options);
+}
+
+}  // namespace
