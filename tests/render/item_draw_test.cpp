@@ -308,3 +308,45 @@ TEST_F(BodyDrawTest, WoundViewColoursEachModelAndMissingPartsAreGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BodyDrawTest, CorpseItemIsDrawnAsItsBodyAtTheDetailCapFacingItsOwnWay) {
+    ItemInstance corpse;
+    corpse.components.resize(1);
+    corpse.components[0].kind = COMPONENT_BODY;
+    ItemBodyData& data = corpse.components[0].data.emplace<ItemBodyData>();
+    data.body = std::make_unique<CreatureBody>();
+    CreatureBody& body = *data.body;
+    make_fixture_living_body(body, def_);
+    rebuild_body_meshes(body, resting_models(body));
+    copy_mesh_slot(body.meshes[MESH_SLOT_DRAWN], body.meshes[MESH_SLOT_REST]);
+    update_mesh_visibility(body, false);
+    body.facing = 1.570795f;
+
+    const float half = 1.5f * reach_;
+    auto picture = [&](auto draw) {
+        begin_top_view(half);
+        glEnable(GL_DEPTH_TEST);
+        draw();
+        glFinish();
+        glDisable(GL_DEPTH_TEST);
+        EXPECT_EQ(take_gl_error(), 0u);
+        return read_test_pixels().rgb;
+    };
+    const int16_t saved_level = prog_level;
+    prog_level = MESH_DETAIL_TRASHY;
+    const auto as_item = picture([&] { draw_item(corpse, nullptr, 0, 0, 0, -1); });
+    EXPECT_FALSE(corpse.model) << "a corpse drawn as its body gets no item model";
+    const auto trashy = picture([&] { draw_body(body, nullptr, 0, 0, 0, MESH_DETAIL_TRASHY, nullptr); });
+    const auto full = picture([&] { draw_body(body, nullptr, 0, 0, 0, MESH_DETAIL_FULL, nullptr); });
+    BodyDrawOptions unturned;
+    unturned.facing = 0;
+    const auto facing_zero = picture([&] { draw_body(body, nullptr, 0, 0, 0, MESH_DETAIL_TRASHY, &unturned); });
+    prog_level = saved_level;
+    EXPECT_EQ(as_item, trashy);
+    EXPECT_NE(as_item, full);
+    EXPECT_NE(as_item, facing_zero);
+}
+
+}  // namespace
