@@ -12,6 +12,7 @@
 #include "platform/gl_window.h"
 #include "platform/host.h"
 #include "platform/random.h"
+#include "render/body_paint.h"
 #include "render/body_posing.h"
 #include "render/color_entry.h"
 #include "render/item_draw.h"
@@ -59,13 +60,6 @@ Vec3 frame_difference(const SpellCursor& location) {
 }
 
 void vertex(Vec3 p) { glVertex3f(p.x, p.y, p.z); }
-
-bool apply_color_entry(const ColourEntry& entry) {
-    uint8_t r = 0, g = 0, b = 0;
-    blend_color_entry(entry, r, g, b);
-    glColor4ub(r, g, b, static_cast<uint8_t>(255 - (entry.transparency & 0xff)));
-    return entry.transparency > 0;
-}
 
 // A random entry of the appearance's colours for one element; white without entries.
 void element_colour(const Appearance& appearance) {
