@@ -1,0 +1,21 @@
+// The sky of the world view by the hour: daylight, the colour ramp from night through dawn to
+// day, the star turn, and the sky fill with its stars and suns.
+#pragma once
+
+#include <cstdint>
+
+struct FrameCamera;
+
+// 0 before 05:00, rising to 1 by 06:00, 1 until 18:00, falling to 0 by 19:00 (tenths of a
+// second since midnight).
+float frame_daylight(int32_t time_of_day);
+// The stars' turn in degrees: one turn a day, never exactly 0.
+float star_angle_degrees(int32_t time_of_day);
+// Above the horizon: black at night, through the dawn colour to the day colour.
+void sky_colour(float daylight, float out[3]);
+// Below the horizon, and the fog's colour: (0, 0.55 L, 0.75 L).
+void lower_sky_colour(float daylight, float out[3]);
+
+// Fills the 3D view with the sky split at horizon_y (window y) and, below the overhead view,
+// draws the stars and suns above the horizon. The sky camera is current; left current.
+void draw_sky(const FrameCamera& camera, float horizon_y);
