@@ -81,7 +81,7 @@ constexpr int STATUS_LAYOUT_COUNT = 18;
 constexpr int ATTRIBUTES_LAYOUT_COUNT = 14;
 constexpr int SKILLS_LAYOUT_COUNT = 15;
 constexpr int HEALTH_LAYOUT_COUNT = 3;
-constexpr int WOUNDS_LAYOUT_COUNT = 26;
+constexpr int WOUNDS_LAYOUT_COUNT = 27;  // every value listed for the wounds screen
 
 struct ScreenLayout {
     // The world view.
