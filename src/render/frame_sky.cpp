@@ -136,3 +136,27 @@ void draw_sky(const FrameCamera& camera, float horizon_y) {
     if (camera.elevation < OVERHEAD_ELEVATION && stars_planets_suns != 0 && window_height - horizon > 0)
         draw_stars_and_suns(camera, horizon, sky);
 }
+
+void set_frame_fog(const FrameCamera& camera) {
+    if (fog == 0) {
+        glDisable(GL_FOG);
+        return;
+    }
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    if (camera.elevation >= OVERHEAD_ELEVATION) {
+        const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+        glFogf(GL_FOG_START, 1600.0f);
+        glFogf(GL_FOG_END, 1800.0f);
+        glFogfv(GL_FOG_COLOR, grey);
+        return;
+    }
+    // Fog reaches further by day.
+    const float k = 1.0f + 0.75f * camera.daylight;
+    float lower[3];
+    lower_sky_colour(camera.daylight, lower);
+    const GLfloat colour[4] = {lower[0], lower[1], lower[2], 0.0f};
+    glFogf(GL_FOG_START, (camera.eye_distance + 50.0f) * k);
+    glFogf(GL_FOG_END, (camera.eye_distance + 200.0f) * k);
+    glFogfv(GL_FOG_COLOR, colour);
+}

@@ -19,3 +19,6 @@ void lower_sky_colour(float daylight, float out[3]);
 // Fills the 3D view with the sky split at horizon_y (window y) and, below the overhead view,
 // draws the stars and suns above the horizon. The sky camera is current; left current.
 void draw_sky(const FrameCamera& camera, float horizon_y);
+// Linear fog when the fog option is on: grey and far in the overhead view, else from the eye
+// distance, reaching further by day, in the lower sky colour. Off when the option is off.
+void set_frame_fog(const FrameCamera& camera);

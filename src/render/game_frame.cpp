@@ -65,30 +65,6 @@ float horizon_window_y(const FrameCamera& camera, float yaw) {
     return static_cast<float>(y);
 }
 
-void set_fog(const FrameCamera& camera) {
-    if (fog == 0) {
-        glDisable(GL_FOG);
-        return;
-    }
-    glEnable(GL_FOG);
-    glFogi(GL_FOG_MODE, GL_LINEAR);
-    if (camera.elevation >= OVERHEAD_ELEVATION) {
-        const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 0.0f};
-        glFogf(GL_FOG_START, 1600.0f);
-        glFogf(GL_FOG_END, 1800.0f);
-        glFogfv(GL_FOG_COLOR, grey);
-        return;
-    }
-    // Fog reaches further by day.
-    const float k = 1.0f + 0.75f * camera.daylight;
-    float lower[3];
-    lower_sky_colour(camera.daylight, lower);
-    const GLfloat colour[4] = {lower[0], lower[1], lower[2], 0.0f};
-    glFogf(GL_FOG_START, (camera.eye_distance + 50.0f) * k);
-    glFogf(GL_FOG_END, (camera.eye_distance + 200.0f) * k);
-    glFogfv(GL_FOG_COLOR, colour);
-}
-
 void set_reference(FrameCamera& camera, const int32_t tile[3], const float offset[3]) {
     for (int i = 0; i < 3; ++i) {
         camera.reference_tile[i] = tile[i];
@@ -169,7 +145,7 @@ void draw_game_frame(GameViewState& view, float yaw, float elevation, float dist
     // Looking or targeting, the world is placed round the cursor; the eye keeps its orbit.
     if ((view.mouse_mode == MOUSE_LOOK || view.mouse_mode == MOUSE_TARGET) && view.cursor_shown != 0)
         set_reference(camera, view.cursor_tile, view.cursor_offset);
-    set_fog(camera);
+    set_frame_fog(camera);
 
     read_back_matrices(camera);
     const double* m = camera.modelview;
