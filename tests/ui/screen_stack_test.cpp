@@ -7,6 +7,10 @@
 #include <algorithm>
 
 #include "platform/gl_window.h"
+#include "render/body_meshes.h"
+#include "render/mesh_slot.h"
+#include "sim/body_instantiation.h"
+#include "sim/strength_fixture.h"
 #include "render/screen_layout.h"
 #include "support/gl_context.h"
 #include "ui/screen_standins.h"
@@ -150,6 +154,26 @@ TEST_F(ScreenStackTest, ManipulateScreenFreesPartReferencesOnlyThroughGraspRows)
     ScreenEntry entry{screen, SCREEN_MANIPULATE};
     free_screen_data(entry);
     EXPECT_EQ(entry.data, nullptr);
+}
+
+// The wounds screen shows every part of its figure; closing it hides again what the body lost.
+TEST_F(ScreenStackTest, ClosingTheWoundsScreenRestoresTheBodysMeshVisibility) {
+    using namespace strength_fixture;
+    auto definition = make_definition();
+    definition->model.model_parts = {TRUNK, FOOT, ARM};
+    definition->model.model_adjuncts = {-1, -1, -1};
+    CreatureBody body;
+    make_body(body, *definition);
+    for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot) body.meshes[slot].part_shown = std::vector<uint8_t>(3, 7);
+    mark_tissue_destroyed(body, ARM, -1, -1, -1, false);
+    update_mesh_visibility(body, true);  // as the screen's figure shows it
+
+    auto* screen = new WoundScreen;
+    screen->body = &body;
+    push_screen(SCREEN_WOUNDS, screen);
+    pop_front_screen();
+    for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot)
+        EXPECT_EQ(body.meshes[slot].part_shown, (std::vector<uint8_t>{1, 1, 0})) << "slot " << slot;
 }
 
 // Every type's record is released as its own kind (the sanitizers see a wrong delete or a
