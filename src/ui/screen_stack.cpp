@@ -188,17 +188,22 @@ void set_screen_2d_state() {
 void draw_world_view_frame() {
     GameViewState* view = find_world_view();
     if (!view) return;
-    float yaw = view->camera_yaw;
-    float elevation = view->camera_elevation;
-    // While the look or target cursor is shown the camera follows the cursor from a fixed height.
-    if ((view->mouse_mode == MOUSE_LOOK || view->mouse_mode == MOUSE_TARGET) && view->cursor_shown) {
-        yaw = view->cursor_yaw;
-        elevation = 1.0f;
-    }
+    float yaw = 0.0f, elevation = 0.0f;
+    world_view_camera_angles(*view, yaw, elevation);
     draw_game_frame(*view, yaw, elevation, view->camera_distance);
 }
 
 }  // namespace
+
+void world_view_camera_angles(const GameViewState& view, float& yaw, float& elevation) {
+    yaw = view.camera_yaw;
+    elevation = view.camera_elevation;
+    // The shown cursor is looked at from a fixed height, in the direction it was dragged.
+    if ((view.mouse_mode == MOUSE_LOOK || view.mouse_mode == MOUSE_TARGET) && view.cursor_shown) {
+        yaw = view.cursor_yaw;
+        elevation = 1.0f;
+    }
+}
 
 void draw_top_screen(ScreenEntry& entry) {
     host_trace("draw_top_screen " + std::to_string(entry.type));

@@ -102,6 +102,9 @@ void close_all_screens();
 int32_t dispatch_screen_input(uint32_t message, int32_t key);
 // Frees the entry's data by screen type; the caller deletes the entry and erases it.
 void free_screen_data(ScreenEntry& entry);
+// The camera angles the world view is drawn with: its own, or while the look or target cursor is
+// shown the cursor's yaw from elevation 1.
+void world_view_camera_angles(const GameViewState& view, float& yaw, float& elevation);
 // Draws the front screen, then any open prompt box.
 void draw_top_screen(ScreenEntry& entry);
 

@@ -216,6 +216,26 @@ TEST_F(ScreenStackTest, EveryTypesRecordIsReleased) {
     EXPECT_EQ(view->view_level, 0);
 }
 
+TEST_F(ScreenStackTest, TheShownLookOrTargetCursorTurnsTheWorldViewsCamera) {
+    const struct {
+        int16_t mouse_mode;
+        uint8_t cursor_shown;
+        bool follows_cursor;
+    } cases[] = {{MOUSE_LOOK, 1, true},    {MOUSE_TARGET, 1, true},  {MOUSE_LOOK, 0, false},
+                 {MOUSE_ROTATE, 1, false}, {MOUSE_COMBAT, 1, false}, {MOUSE_TALK, 1, false}};
+    view->camera_yaw = 0.25f;
+    view->camera_elevation = 1.75f;
+    view->cursor_yaw = -2.5f;
+    for (const auto& c : cases) {
+        view->mouse_mode = c.mouse_mode;
+        view->cursor_shown = c.cursor_shown;
+        float yaw = 9.0f, elevation = 9.0f;
+        world_view_camera_angles(*view, yaw, elevation);
+        EXPECT_EQ(yaw, c.follows_cursor ? -2.5f : 0.25f) << c.mouse_mode << " " << int(c.cursor_shown);
+        EXPECT_EQ(elevation, c.follows_cursor ? 1.0f : 1.75f) << c.mouse_mode << " " << int(c.cursor_shown);
+    }
+}
+
 // Drawing in a real offscreen context: a screen other than the world view starts from a black
 // frame and draws its title; the prompt box goes over whatever is in front.
 class ScreenDrawTest : public ScreenStackTest {
