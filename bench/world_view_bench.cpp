@@ -101,7 +101,7 @@ void BM_WorldViewTickAndFrame(benchmark::State& state) {
     view.wait_armed = 1;
     compute_screen_layout(view);
     const std::vector<CreatureEntry*> no_fighters;
-    time_of_day = 120000;  // 14:00 by day: the sky, suns and the furthest fog
+    time_of_day = 504000;  // 14:00 by day: the sky, suns and the furthest fog
 
     std::vector<double> step_ms, frame_ms;
     int32_t most_skipped = 0;

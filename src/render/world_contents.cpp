@@ -32,6 +32,20 @@ int32_t triangle_tally = 0;
 
 namespace {
 
+// Feedback-mode markers before each section, so a recorded frame shows where each begins; they
+// cost nothing when rendering.
+enum WORLD_SECTION : int {
+    SECTION_ENVIRONMENT = 1,
+    SECTION_TERRAIN,
+    SECTION_GROUND_ITEMS,
+    SECTION_FLYING_OBJECTS,
+    SECTION_CREATURES,
+    SECTION_SPELLS,
+    SECTION_POOLS,
+    SECTION_END,
+};
+void mark_section(WORLD_SECTION section) { glPassThrough(static_cast<GLfloat>(section)); }
+
 constexpr int32_t ENVIRONMENT_TEXTURE_FIRST = 5;
 constexpr int ENVIRONMENT_FRAMES = 24;
 
@@ -203,13 +217,18 @@ void draw_world_contents(GameViewState&, const FrameCamera& camera) {
     glEnable(GL_TEXTURE_2D);
     glAlphaFunc(GL_GREATER, 0.0f);
     glEnable(GL_ALPHA_TEST);
+    mark_section(SECTION_ENVIRONMENT);
     draw_environment_points(camera);
+    mark_section(SECTION_TERRAIN);
     triangle_tally += draw_terrain(active_area.chunks, camera);
+    mark_section(SECTION_GROUND_ITEMS);
     draw_ground_items(camera);
+    mark_section(SECTION_FLYING_OBJECTS);
     draw_flying_objects(camera);
     if (camera.elevation < 1.5f && fog) glEnable(GL_FOG);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    mark_section(SECTION_CREATURES);
     draw_creatures(camera);
 
     glDisable(GL_TEXTURE_2D);
@@ -220,12 +239,15 @@ void draw_world_contents(GameViewState&, const FrameCamera& camera) {
         reference.tile[a] = static_cast<float>(camera.reference_tile[a]);
         reference.offset[a] = camera.reference_offset[a];
     }
+    mark_section(SECTION_SPELLS);
     draw_active_spells(reference);
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
+    mark_section(SECTION_POOLS);
     draw_material_pools(camera);
+    mark_section(SECTION_END);
 
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
