@@ -117,6 +117,7 @@ void draw_sky(const FrameCamera& camera, float horizon_y) {
     glDisable(GL_FOG);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
+    if (camera.viewport[2] <= 0 || camera.viewport[3] <= 0) return;  // no 3D view laid out
     push_view_pixels(camera);
     float sky[3] = {0.0f, 0.0f, 0.0f};
     if (camera.elevation >= OVERHEAD_ELEVATION) {
@@ -132,7 +133,9 @@ void draw_sky(const FrameCamera& camera, float horizon_y) {
         glRectf(0.0f, 0.0f, static_cast<float>(screen_width), horizon_y);
     }
     pop_view_pixels();
-    const int32_t horizon = static_cast<int32_t>(horizon_y);
+    // Clamped so a horizon far off the window cannot overflow the scissor's height.
+    const float clamped = horizon_y < -1e6f ? -1e6f : (horizon_y > 1e6f ? 1e6f : horizon_y);
+    const int32_t horizon = static_cast<int32_t>(clamped);
     if (camera.elevation < OVERHEAD_ELEVATION && stars_planets_suns != 0 && window_height - horizon > 0)
         draw_stars_and_suns(camera, horizon, sky);
 }

@@ -29,9 +29,9 @@ constexpr float OVERHEAD_ELEVATION = 1.5f;
 constexpr float HORIZON_DISTANCE = 200000.0f;
 
 double window_aspect() {
-    // A window without height (minimised) would give an infinite aspect.
-    const int32_t h = window_height > 0 ? window_height : 1;
-    return static_cast<double>(window_width) / h;
+    // A window without size (minimised, or none yet) would give a degenerate projection.
+    if (window_width <= 0 || window_height <= 0) return 4.0 / 3.0;
+    return static_cast<double>(window_width) / window_height;
 }
 
 void look_from_orbit(const OrbitGeometry& g) {
@@ -62,7 +62,8 @@ float horizon_window_y(const FrameCamera& camera, float yaw) {
     GLdouble x = 0.0, y = 0.0, z = 0.0;
     gluProject(-HORIZON_DISTANCE * std::sin(yaw), HORIZON_DISTANCE * std::cos(yaw), 0.0, camera.modelview,
                camera.projection, viewport, &x, &y, &z);
-    return static_cast<float>(y);
+    // A degenerate view gives no finite horizon: put it at the bottom.
+    return std::isfinite(y) ? static_cast<float>(y) : 0.0f;
 }
 
 void set_reference(FrameCamera& camera, const int32_t tile[3], const float offset[3]) {
@@ -113,7 +114,7 @@ void draw_game_frame(GameViewState& view, float yaw, float elevation, float dist
     set_view_viewport();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, screen_width, screen_height - 1, -1.0, -1.0, 1.0);
+    if (screen_width > 0 && screen_height > 0) glOrtho(0.0, screen_width, screen_height - 1, -1.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (player != nullptr) {

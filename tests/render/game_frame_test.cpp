@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +62,15 @@ int count_colour(const TestPixels& pixels, Rgb c, int tolerance = 2) {
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x) n += near_colour(gl_pixel(pixels, x, y), c, tolerance);
     return n;
+}
+
+// The eye of the current modelview in the camera frame: -R^T t.
+std::array<double, 3> current_eye() {
+    GLdouble mv[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    std::array<double, 3> eye{};
+    for (int i = 0; i < 3; ++i) eye[i] = -(mv[i * 4] * mv[12] + mv[i * 4 + 1] * mv[13] + mv[i * 4 + 2] * mv[14]);
+    return eye;
 }
 
 class GameFrameTest : public BodyMeshTest {
@@ -259,14 +269,11 @@ TEST_F(GameFrameTest, CameraByElevationLeavesTheWorldMatricesAndPlainStateForThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elevation);
         draw(yaw, c.elevation, distance);
-        GLdouble mv[16], pr[16];
+        GLdouble pr[16];
         GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
         glGetDoublev(GL_PROJECTION_MATRIX, pr);
         glGetIntegerv(GL_VIEWPORT, viewport);
-        // The eye in the camera frame: -R^T t of the modelview.
-        double eye[3];
-        for (int i = 0; i < 3; ++i) eye[i] = -(mv[i * 4] * mv[12] + mv[i * 4 + 1] * mv[13] + mv[i * 4 + 2] * mv[14]);
+        const std::array<double, 3> eye = current_eye();
         const OrbitGeometry g = compute_orbit_geometry(yaw, c.elevation, distance, c.height);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(eye[i], g.eye[i], 1e-3) << i;
         EXPECT_NEAR(pr[14] / (pr[10] + 1.0), c.far_plane, 1e-2 * c.far_plane);
@@ -365,6 +372,71 @@ TEST_F(GameFrameTest, FogByOptionViewAndDaylight) {
         EXPECT_EQ(colour[3], 0.0f);
     }
     glDisable(GL_FOG);
+}
+
+// Mean window x of the pixels in the 3D view that are not the noon sky; -1 when none.
+double mean_x_of_drawn(const TestPixels& pixels) {
+    float noon[3], lower[3];
+    sky_colour(1.0f, noon);
+    lower_sky_colour(1.0f, lower);
+    double sum = 0;
+    int n = 0;
+    for (int y = VIEW_BOTTOM; y < HEIGHT; ++y)
+        for (int x = 0; x < VIEW_RIGHT; ++x) {
+            const uint8_t* p = gl_pixel(pixels, x, y);
+            if (near_colour(p, to_rgb(noon), 3) || near_colour(p, to_rgb(lower), 3)) continue;
+            sum += x;
+            ++n;
+        }
+    return n == 0 ? -1 : sum / n;
+}
+
+TEST_F(GameFrameTest, ShownCursorInLookOrTargetModeBecomesTheReferenceTheEyeKeepsItsOrbit) {
+    time_of_day = 432000;
+    const float yaw = 0.0f, elevation = 0.8f, distance = 30.0f;
+    const double centred = mean_x_of_drawn(draw(yaw, elevation, distance));
+    ASSERT_GT(centred, 0) << "the player must be in view";
+    // Two tiles east of the player: the world moves west so the cursor is where the player was.
+    view_.cursor_tile[0] = 1002;
+    view_.cursor_tile[1] = 2000;
+    view_.cursor_tile[2] = 30;
+    view_.cursor_offset[0] = 3.0f;
+    view_.cursor_offset[1] = 7.0f;
+    view_.cursor_offset[2] = 11.0f;
+    struct Case {
+        int16_t mode;
+        uint8_t shown;
+        bool moved;
+    };
+    const Case cases[] = {{MOUSE_LOOK, 1, true}, {MOUSE_TARGET, 1, true}, {MOUSE_LOOK, 0, false},
+                          {MOUSE_ROTATE, 1, false}, {MOUSE_COMBAT, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(int(c.shown));
+        view_.mouse_mode = c.mode;
+        view_.cursor_shown = c.shown;
+        const double x = mean_x_of_drawn(draw(yaw, elevation, distance));
+        if (c.moved)
+            EXPECT_LT(x, centred - 40);
+        else
+            EXPECT_NEAR(x, centred, 1.0);
+        const OrbitGeometry g = compute_orbit_geometry(yaw, elevation, distance, 4.25f);
+        const std::array<double, 3> eye = current_eye();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(eye[i], g.eye[i], 1e-3) << i;
+    }
+}
+
+TEST_F(GameFrameTest, AViewWithoutLayoutOrWindowSizeDrawsWithoutGlErrors) {
+    time_of_day = 432000;
+    stars_planets_suns = 1;
+    add_star(0, 200000, 40000, 1.0f, 0.25f, 0.5f);
+    add_sun(-20000, 200000, 30000, 9.0f);
+    screen_layout = ScreenLayout{};  // never computed: an empty 3D view
+    draw(0.3f, 1.0f, 50.0f);         // draw() checks the GL error
+    compute_screen_layout(view_);
+    window_width = 0;
+    window_height = 0;
+    draw(0.3f, 1.0f, 50.0f);
 }
 
 // The planes against the projection they come from: a point is inside exactly when it projects
