@@ -86,6 +86,8 @@ protected:
         screen_height = window_height = HEIGHT;
         fog = 0;
         stars_planets_suns = 0;
+        // A fresh window: resizing one made at another size keeps its old framebuffer.
+        close_test_gl_context();
         if (!open_test_gl_context(WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen GL context";
         def_.sense_centre_model = 1;
         auto entry = std::make_unique<CreatureEntry>();
@@ -442,6 +444,7 @@ TEST_F(GameFrameTest, AViewWithoutLayoutOrWindowSizeDrawsWithoutGlErrors) {
 // The planes against the projection they come from: a point is inside exactly when it projects
 // into the window between the near plane and depth 0.9998.
 TEST(FrustumPlanesTest, InsideExactlyWhereTheCameraSees) {
+    close_test_gl_context();
     if (!open_test_gl_context(WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen GL context";
     struct Case {
         float yaw, elevation, distance;
@@ -510,6 +513,7 @@ TEST(FrustumPlanesTest, InsideExactlyWhereTheCameraSees) {
 }
 
 TEST(FrustumPlanesTest, BoxIsOutsideOnlyWhenAllCornersLieBeyondOnePlane) {
+    close_test_gl_context();
     if (!open_test_gl_context(WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen GL context";
     reset_test_gl_state(WIDTH, HEIGHT);
     glMatrixMode(GL_PROJECTION);
