@@ -83,14 +83,6 @@ void draw_stars_and_suns(const FrameCamera& camera, int32_t horizon, const float
 
 }  // namespace
 
-float frame_daylight(int32_t t) {
-    if (t < 180000) return 0.0f;
-    if (t < 216000) return static_cast<float>(t - 180000) / 36000.0f;
-    if (t < 648000) return 1.0f;
-    if (t < 684000) return 1.0f - static_cast<float>(t - 648000) / 36000.0f;
-    return 0.0f;
-}
-
 float star_angle_degrees(int32_t t) {
     const float angle = -static_cast<float>(t) / 2400.0f;
     return angle == 0.0f ? -0.00001f : angle;

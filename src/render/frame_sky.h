@@ -1,14 +1,12 @@
-// The sky of the world view by the hour: daylight, the colour ramp from night through dawn to
-// day, the star turn, and the sky fill with its stars and suns.
+// The sky of the world view by the hour: the colour ramp from night through dawn to day (the
+// daylight is the clock's, app/game_tick.h), the star turn, and the sky fill with its stars
+// and suns; and the fog that matches it.
 #pragma once
 
 #include <cstdint>
 
 struct FrameCamera;
 
-// 0 before 05:00, rising to 1 by 06:00, 1 until 18:00, falling to 0 by 19:00 (tenths of a
-// second since midnight).
-float frame_daylight(int32_t time_of_day);
 // The stars' turn in degrees: one turn a day, never exactly 0.
 float star_angle_degrees(int32_t time_of_day);
 // Above the horizon: black at night, through the dawn colour to the day colour.

@@ -137,7 +137,7 @@ void draw_game_frame(GameViewState& view, float yaw, float elevation, float dist
     glColor3f(1.0f, 1.0f, 1.0f);
     read_back_matrices(camera);
     const float horizon_y = horizon_window_y(camera, yaw);
-    camera.daylight = frame_daylight(time_of_day);
+    camera.daylight = daylight_at(time_of_day);
     draw_sky(camera, horizon_y);
 
     set_camera(orbit, elevation >= OVERHEAD_ELEVATION ? 1800.0 : 900.0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/game_tick.h"
 #include "defs/species.h"
 #include "render/frame_camera.h"
 #include "render/frame_sky.h"
@@ -123,7 +124,7 @@ TEST(SkyTest, DaylightColoursAndStarAngleByTheHour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
-        const float light = frame_daylight(c.time);
+        const float light = daylight_at(c.time);
         EXPECT_NEAR(light, c.light, 1e-6);
         float sky[3], lower[3];
         sky_colour(light, sky);
@@ -136,7 +137,7 @@ TEST(SkyTest, DaylightColoursAndStarAngleByTheHour) {
     }
     // Just below 05:30 the dawn branch gives almost the colour of 05:30 itself.
     float below[3];
-    sky_colour(frame_daylight(197999), below);
+    sky_colour(daylight_at(197999), below);
     EXPECT_NEAR(below[0], 1.0f, 1e-3);
     EXPECT_NEAR(below[1], 0.5f, 1e-3);
 }
