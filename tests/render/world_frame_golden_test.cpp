@@ -1,11 +1,14 @@
-// One whole world-view frame of a small fixture (a chunk of ground, two creatures of the fixture
-// caste, an item lying on the ground, a liquid pool, a star and a sun) recorded through GL
+// Whole world-view frames of a small fixture (a chunk of ground, two creatures of the fixture
+// caste, an item lying on the ground, a liquid pool, a star and a sun): one recorded through GL
 // feedback and pinned, so the order of the sky and of the world sections (marked by pass-through
 // tokens) and what each draws cannot change unnoticed (VESSMARK_WRITE_FRAME_GOLDEN=1 writes the
-// pinned copy after a deliberate change).
+// pinned copy after a deliberate change); which creatures a frame draws and what it leaves in
+// their drawn bytes; placements made once.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -305,6 +308,69 @@ TEST_F(WorldFrameGoldenTest, OneFixtureFrameDrawsItsPrimitivesInThePinnedOrder) 
     EXPECT_EQ(creature_list[1]->drawn, 1);
     EXPECT_EQ(triangle_tally, 18 + 2 * 3 * static_cast<int32_t>(def_.model.face_corners.size()));
     expect_pinned_text(text, GOLDEN_FILE, "VESSMARK_WRITE_FRAME_GOLDEN");
+}
+
+TEST_F(WorldFrameGoldenTest, CreaturesDrawnByViewAliveAndPlaceAndTheirBytesLeftForTheDisplay) {
+    struct Case {
+        const char* name;
+        float elevation;
+        int32_t other_tile_x;  // the second creature's tile x (y 1)
+        int32_t other_alive;
+        uint8_t player_drawn, other_drawn;  // after the frame, both set to 2 before it
+        int32_t drawn_count;                // tallied
+    } cases[] = {
+        {"orbit", 0.5f, 3, 1, 1, 1, 2},
+        {"first person: the player keeps its byte", 0.0f, 3, 1, 2, 1, 1},
+        {"far to the side: cleared", 0.5f, 40, 1, 1, 0, 1},
+        {"dead: kept", 0.5f, 3, 0, 1, 2, 1},
+    };
+    GameViewState view;
+    view.wait_armed = 1;
+    compute_screen_layout(view);
+    for (const Case& c : cases) {
+        creature_list[1]->world_tile_x = c.other_tile_x;
+        creature_list[1]->handle->creature->body->alive = c.other_alive;
+        for (auto& entry : creature_list) {
+            entry->drawn = 2;
+            entry->visual_count = 3;
+        }
+        reset_test_gl_state(WIDTH, HEIGHT);
+        draw_game_frame(view, 0.0f, c.elevation, 60.0f);
+        EXPECT_EQ(take_gl_error(), 0u) << c.name;
+        EXPECT_EQ(creature_list[0]->drawn, c.player_drawn) << c.name;
+        EXPECT_EQ(creature_list[1]->drawn, c.other_drawn) << c.name;
+        EXPECT_EQ(creature_list[0]->visual_count, 0) << c.name;
+        EXPECT_EQ(creature_list[1]->visual_count, 0) << c.name;
+        EXPECT_EQ(triangle_tally, 18 + c.drawn_count * 3 * static_cast<int32_t>(def_.model.face_corners.size()))
+            << c.name;
+    }
+}
+
+TEST_F(WorldFrameGoldenTest, AnItemIsPlacedOnTheFirstFrameItIsSeenAndKeepsThatPlacement) {
+    GameViewState view;
+    view.wait_armed = 1;
+    compute_screen_layout(view);
+    GroundItemPlacement& lying = *contents_[0]->placement;
+    ASSERT_FALSE(lying.extra);
+    reset_test_gl_state(WIDTH, HEIGHT);
+    draw_game_frame(view, 0.0f, 0.5f, 60.0f);
+    ASSERT_TRUE(lying.extra);
+    const PlacementDrawRecord* made = lying.extra.get();
+    const std::vector<float> placed = made->placement.placed_vertices;
+    ASSERT_EQ(placed.size(), item_.model->model_vertices.size());
+    // Laid on the ground: its lowest point at z 0, turned a quarter round (x 0..4 becomes y).
+    float lowest = 1e9f, y_span = 0;
+    for (size_t v = 0; v < placed.size(); v += 3) {
+        lowest = std::min(lowest, placed[v + 2]);
+        y_span = std::max(y_span, std::abs(placed[v + 1]));
+    }
+    EXPECT_FLOAT_EQ(lowest, 0.0f);
+    EXPECT_NEAR(y_span, 10.0f, 1e-3f);
+    lying.turn = 0.0f;
+    draw_game_frame(view, 0.0f, 0.5f, 60.0f);
+    EXPECT_EQ(lying.extra.get(), made);
+    EXPECT_EQ(made->placement.placed_vertices, placed);
+    EXPECT_EQ(take_gl_error(), 0u);
 }
 
 }  // namespace
