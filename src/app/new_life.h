@@ -4,8 +4,11 @@
 
 #include "gen/creation_request.h"
 
-// The request character creation fills; begin_new_life makes the player from it.
+constexpr int NEW_CHARACTER_NAME_LIMIT = 40;
+// The request character creation fills; begin_new_life makes the player from it. Its name
+// points at new_character_name, the typed name.
 extern CreationRequest new_character_request;
+extern char new_character_name[NEW_CHARACTER_NAME_LIMIT + 1];
 
 // Turns new_character_request into the player's creature, opens the world view under the
 // awakening text and draws the first frame. program_mode is MODE_GAME already.
