@@ -202,7 +202,9 @@ void begin_new_life() {
     create_player_creature();
     ++universe_definition.life_count;
     CreatureEntry* player = find_player_entry();
-    open_world_view(player);
+    // The first tick waits for the player instead of advancing the world, which would close the
+    // awakening text before it could be read.
+    open_world_view(player)->wait_armed = 1;
     clear_message_log();
     if (player && static_cast<size_t>(player->block_index) < loaded_blocks.size())
         update_field_of_view(player->block_tile_x, player->block_tile_y, player->block_tile_z, player->block_index,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_hooks.h"
+#include "app/game_tick.h"
 #include "app/interface_layout.h"
 #include "app/main_loop.h"
 #include "app/settings.h"
@@ -43,6 +44,7 @@ std::string without_trailing_blanks(std::string text) {
 
 uint32_t clock_reading = 0;
 uint32_t read_clock() { return clock_reading; }
+int16_t no_keys_held(int) { return 0; }
 
 class NewLifeTest : public ::testing::Test {
 protected:
@@ -60,6 +62,7 @@ protected:
         ASSERT_FALSE(species_table.empty());
         clock_reading = 73219;
         app_hooks.tick_count = read_clock;
+        app_hooks.key_state = no_keys_held;
         screen_width = 640;
         screen_height = 480;
         layout_interface();
@@ -191,8 +194,11 @@ TEST_F(NewLifeTest, BeginOpensTheAwakeningTextOverTheWorldViewOfAPlayerOnLand) {
         EXPECT_EQ(view.physical_snapshot[i], creature.body->physical[i].level);
     for (int i = 0; i < MENTAL_SNAPSHOT_COUNT; ++i) EXPECT_EQ(view.mental_snapshot[i], mind.mental[i].level);
 
-    // Enter closes the awakening text and leaves the world view in front.
-    pop_front_screen();
+    // Ticks without input leave the awakening text up; Enter closes it and leaves the world view.
+    for (int i = 0; i < 3; ++i) run_game_tick(0, 0, 0);
+    ASSERT_EQ(screen_stack.size(), 2u);
+    EXPECT_EQ(screen_stack.front()->type, SCREEN_TEXT_LINES);
+    run_game_tick(WM_KEYDOWN, VK_RETURN, 0);
     ASSERT_EQ(screen_stack.size(), 1u);
     EXPECT_EQ(screen_stack.front()->type, SCREEN_GAME_VIEW);
 }
