@@ -10,8 +10,6 @@
 #include "app/settings.h"
 #include "render/game_view_state.h"
 
-ScreenLayout screen_layout;
-
 namespace {
 
 // How a member moves on a larger screen: by R = width - 640, B = height - 480, or half of one.
@@ -331,6 +329,10 @@ ScreenLayout make_screen_layout(const GameViewState& view, int32_t width, int32_
     place_list(l.wounds_layout, WOUNDS_LAYOUT, shift);
     return l;
 }
+
+// Until a view computes its own, anything drawn sees a new life's 640 x 480 layout, never a
+// zero-sized viewport.
+ScreenLayout screen_layout = make_screen_layout(GameViewState{}, 640, 480);
 
 void compute_screen_layout(const GameViewState& view) {
     screen_layout = make_screen_layout(view, screen_width, screen_height);
