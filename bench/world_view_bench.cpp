@@ -29,6 +29,7 @@
 #include "crowd_walks_bench.h"
 #include "stock_world_bench.h"
 #include "support/gl_context.h"
+#include "world/ground_objects.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void BM_WorldViewTickAndFrame(benchmark::State& state) {
     std::vector<double> step_ms, frame_ms;
     int32_t most_skipped = 0;
     int64_t tally_sum = 0;
+    int64_t drawn_sum = 0;
     int32_t tally_max = 0;
     for (auto _ : state) {
         step_ms.clear();
@@ -126,6 +128,7 @@ void BM_WorldViewTickAndFrame(benchmark::State& state) {
             most_skipped = std::max(most_skipped, skip_for(step));
             tally_sum += triangle_tally;
             tally_max = std::max(tally_max, triangle_tally);
+            for (const auto& entry : creature_list) drawn_sum += entry->drawn;
         }
     }
     state.counters["step_mean_ms"] = mean(step_ms);
@@ -137,6 +140,8 @@ void BM_WorldViewTickAndFrame(benchmark::State& state) {
     state.counters["most_skipped"] = most_skipped;
     state.counters["chunks"] = static_cast<double>(active_area.chunks.size());
     state.counters["creatures"] = static_cast<double>(creature_list.size());
+    state.counters["drawn_creatures"] = step_ms.empty() ? 0.0 : static_cast<double>(drawn_sum) / step_ms.size();
+    state.counters["ground_objects"] = static_cast<double>(ground_objects.size());
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset") + " " +
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
