@@ -1,8 +1,8 @@
 // The world view at play: one world tick plus one drawn frame of draw_game_frame, offscreen on
 // the build's GL (llvmpipe where there is no GPU), under the virtual clock, on the default stock
-// universe streamed round a start spot with 50 creatures round the player that walk whenever
-// idle. Terrain goes through real display lists and the world pictures come from the build's
-// art folder. Reports the mean and 95th percentile of tick plus frame, of the frame alone, the
+// universe streamed round a start spot with 50 creatures round the player (within about a block)
+// that walk whenever idle. Terrain goes through real display lists and the world pictures come
+// from the build's art folder. Reports the mean and 95th percentile of tick plus frame, of the frame alone, the
 // triangle tally, and the largest frame skip the game tick would choose for those times (a drawn
 // step over 10 ms skips one frame per 10 ms, up to max_frame_skip).
 #include <benchmark/benchmark.h>
@@ -91,13 +91,22 @@ void BM_WorldViewTickAndFrame(benchmark::State& state) {
     }
     const MapChunk* start = loaded_chunk_at(player->world_tile_x, player->world_tile_y, player->world_tile_z);
     const auto species = std::max(1, static_cast<int32_t>(species_table.size()));
-    for (int32_t n = 0; creature_list.size() < CREATURES; ++n)
-        if (!add_standing_creature(false, start->first_block, start->first_block + CHUNK_BLOCK_COUNT,
-                                   n % std::min(species, 4))) {
+    // Round the player: the 3 x 3 blocks about its own (24 x 24 tiles), one strip of blocks of
+    // the same x after another, the whole chunk where those are full.
+    const int32_t in_chunk = player->block_index - start->first_block;
+    const int32_t bz = in_chunk / 64, bx = in_chunk / 8 % 8, by = in_chunk % 8;
+    for (int32_t n = 0; creature_list.size() < CREATURES; ++n) {
+        const int32_t strip = std::clamp(bx - 1 + n % 3, 0, CHUNK_BLOCKS_X - 1);
+        const int32_t first = start->first_block + bz * 64 + strip * 8 + std::max(by - 1, 0);
+        const int32_t end = start->first_block + bz * 64 + strip * 8 + std::min(by + 1, CHUNK_BLOCKS_Y - 1) + 1;
+        const int32_t kind = n % std::min(species, 4);
+        if (!add_standing_creature(false, first, end, kind) &&
+            !add_standing_creature(false, start->first_block, start->first_block + CHUNK_BLOCK_COUNT, kind)) {
             state.SkipWithError("no standable tile");
             release_gl_resources();
             return;
         }
+    }
     GameViewState view;
     view.wait_armed = 1;
     compute_screen_layout(view);
