@@ -2,9 +2,9 @@
 // the build's GL (llvmpipe where there is no GPU), under the virtual clock, on the default stock
 // universe streamed round a start spot with 50 creatures round the player (within about a block)
 // that walk whenever idle. Terrain goes through real display lists and the world pictures come
-// from the build's art folder. Reports the mean and 95th percentile of tick plus frame, of the frame alone, the
-// triangle tally, and the largest frame skip the game tick would choose for those times (a drawn
-// step over 10 ms skips one frame per 10 ms, up to max_frame_skip).
+// from the build's art folder. Reports the mean and 95th percentile of tick plus frame, of the
+// frame alone, the triangle tally, and the largest frame skip the game tick would choose for
+// those times (a drawn step over 10 ms skips one frame per 10 ms, up to max_frame_skip).
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
 
