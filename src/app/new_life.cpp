@@ -170,11 +170,11 @@ void create_player_creature() {
     entry->visual_count = 0;
     CreatureEntry& player = *entry;
     creature_list.push_back(std::move(entry));
-    Creature& creature = *player.handle->creature;
-    add_magic_skills(creature);
+    Creature* creature = creature_of_entry(&player);
+    if (creature) add_magic_skills(*creature);
     player_index = static_cast<int32_t>(creature_list.size()) - 1;
     player_mind_index = 0;
-    player_creature_id = creature.id;
+    player_creature_id = creature ? creature->id : -1;
 
     choose_start_location();
     TilePosition at;
@@ -190,7 +190,7 @@ void create_player_creature() {
         loaded_blocks[block]->creature_markers.push_back(
             CreatureMarker{static_cast<int16_t>(player_index), static_cast<int16_t>(player.block_tile_x),
                            static_cast<int16_t>(player.block_tile_y), static_cast<int16_t>(player.block_tile_z)});
-    if (starts_at_midnight(creature)) time_of_day = 0;
+    if (creature && starts_at_midnight(*creature)) time_of_day = 0;
 }
 
 void begin_new_life() {
