@@ -2,7 +2,7 @@
 """Checks a picture of the game's window in play, and writes it as a PNG beside it.
 
 awakening: the text screen over black: a little white ink in the upper left, nothing else.
-world: the world view: most of the picture drawn, in many colours (terrain, sky, panels).
+world: the world view: a good part of the picture drawn, in many colours (textured terrain).
 
 Usage: check_world_shot.py SHOT.ppm WIDTH HEIGHT awakening|world
 """
@@ -73,7 +73,8 @@ def main():
         if lit > total // 10:
             raise SystemExit(f"{path}: more than a text screen is drawn ({lit} of {total} pixels)")
     elif screen == "world":
-        if lit < total // 3:
+        # At 640x480 the 3D view is 408x300 of the window, and a night sky is black.
+        if lit < total // 8:
             raise SystemExit(f"{path}: only {lit} of {total} pixels drawn")
         if len(colours) < 200:
             raise SystemExit(f"{path}: only {len(colours)} colours")
