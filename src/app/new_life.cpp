@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -107,6 +109,14 @@ bool starts_at_midnight(const Creature& creature) {
     return strcasecmp(name->c_str(), "Shadow Demon") == 0 || strcasecmp(name->c_str(), "Face Horror") == 0;
 }
 
+// A world's extent along one axis in global tiles. Counts read from a file may be 0 or negative
+// (a terrain world stores -1 regions upward): such an extent is 0, whose draw gives 0, never a
+// coordinate from a wrapped product.
+uint32_t world_span(int16_t regions, int16_t areas, int16_t locals, int16_t blocks, int32_t tiles) {
+    const int64_t span = int64_t{regions} * areas * locals * blocks * tiles;
+    return span > 0 && span <= INT32_MAX ? static_cast<uint32_t>(span) : 0;
+}
+
 void set_world_view_gl_state() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
@@ -128,12 +138,12 @@ void choose_start_location() {
         active_area.world_grids.push_back(std::move(grid));
     }
     const World& world = *universe_state.world_list[static_cast<size_t>(w)];
-    const auto extent_x = static_cast<uint32_t>(world.regions.x * world.areas_per_region.x * world.locals_per_area.x *
-                                                world.blocks_per_local.x * BLOCK_TILES_X);
-    const auto extent_y = static_cast<uint32_t>(world.regions.y * world.areas_per_region.y * world.locals_per_area.y *
-                                                world.blocks_per_local.y * BLOCK_TILES_Y);
-    const auto extent_z = static_cast<uint32_t>(world.regions.z * world.areas_per_region.z * world.locals_per_area.z *
-                                                world.blocks_per_local.z * BLOCK_TILES_Z);
+    const uint32_t extent_x = world_span(world.regions.x, world.areas_per_region.x, world.locals_per_area.x,
+                                         world.blocks_per_local.x, BLOCK_TILES_X);
+    const uint32_t extent_y = world_span(world.regions.y, world.areas_per_region.y, world.locals_per_area.y,
+                                         world.blocks_per_local.y, BLOCK_TILES_Y);
+    const uint32_t extent_z = world_span(world.regions.z, world.areas_per_region.z, world.locals_per_area.z,
+                                         world.blocks_per_local.z, BLOCK_TILES_Z);
     int32_t x = 0;
     int32_t y = 0;
     int32_t z = 0;
