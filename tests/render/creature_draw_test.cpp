@@ -514,6 +514,11 @@ TEST_F(CreatureDrawTest, TextureBucketsDrawTheSamePixelsAsTheFullWalkAtEveryLeve
         EXPECT_EQ(take_gl_error(), 0u);
         return read_test_pixels().rgb;
     };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+        return n;
+    };
     for (uint8_t kind : {MODEL_FROM_TEMPLATE, MODEL_OWN}) {
         body.model_kind = kind;
         for (int16_t detail = 0; detail <= 2; ++detail) {
@@ -523,7 +528,7 @@ TEST_F(CreatureDrawTest, TextureBucketsDrawTheSamePixelsAsTheFullWalkAtEveryLeve
                                                         : (kind == MODEL_OWN ? own.reduced_textures : shared.reduced_textures)[static_cast<size_t>(detail - 1)];
             const std::vector<uint8_t> walked = draw(0, detail);
             EXPECT_GT(std::count_if(walked.begin(), walked.end(), [](uint8_t v) { return v != 0; }), 0);
-            EXPECT_EQ(draw(1, detail), walked);
+            EXPECT_EQ(differing(draw(1, detail), walked), 0u);
             EXPECT_EQ(made.face_count[static_cast<size_t>(detail)], static_cast<int64_t>(level_textures.size()));
         }
     }
@@ -531,7 +536,7 @@ TEST_F(CreatureDrawTest, TextureBucketsDrawTheSamePixelsAsTheFullWalkAtEveryLeve
     body.model_kind = MODEL_OWN;
     own.face_textures.resize(own.face_textures.size() / 2);
     const std::vector<uint8_t> walked = draw(0, MESH_DETAIL_FULL);
-    EXPECT_EQ(draw(1, MESH_DETAIL_FULL), walked);
+    EXPECT_EQ(differing(draw(1, MESH_DETAIL_FULL), walked), 0u);
 
     for (size_t i = 0; i < template_names.size(); ++i)
         if (shared.part_textures[i]) shared.part_textures[i]->texture = template_names[i];
