@@ -1,7 +1,8 @@
 // Draws creatures of the fixture caste in the offscreen GL context: the selected creature's
 // pulse under the virtual clock (read back with glReadPixels), the stick figure with models off
 // which slot each model kind draws and a held item turning with its holder (read back through
-// GL feedback mode).
+// GL feedback mode); overlay faces cut out by their alpha, the texture-grouped walk against the
+// full one, and the body's own textures repainted once destroyed tissue marks them.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -13,11 +14,13 @@
 
 #include "platform/host.h"
 #include "render/body_mesh_fixture.h"
+#include "render/body_textures.h"
 #include "render/creature_draw.h"
 #include "render/creature_model.h"
 #include "items/grasp.h"
 #include "items/item_instance.h"
 #include "items/item_model.h"
+#include "sim/body_instantiation.h"
 #include "sim/creature.h"
 #include "support/gl_context.h"
 
@@ -542,6 +545,32 @@ TEST_F(CreatureDrawTest, TextureBucketsDrawTheSamePixelsAsTheFullWalkAtEveryLeve
         if (shared.part_textures[i]) shared.part_textures[i]->texture = template_names[i];
     shared.overlay_textures = std::move(saved_overlays);
     glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
+TEST_F(CreatureDrawTest, DestroyedTissueRepaintsTheBodysOwnTexturesAtTheNextDrawOnly) {
+    close_test_gl_context();
+    if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+    CreatureBody& body = add_creature(8);
+    creature_models = 1;
+    selected_creature = -1;
+    build_body_textures(creature(0));
+    ASSERT_FALSE(body.textures.empty());
+    ASSERT_FALSE(body.parts.parts[0]->state.layers.empty());
+    body.textures_stale = 0;
+    set_view(body);
+    const size_t painted = sink_.uploads.size();
+    draw_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+    EXPECT_EQ(sink_.uploads.size(), painted) << "repainted without cause";
+
+    mark_tissue_destroyed(body, 0, -1, 0, -1, false);
+    EXPECT_EQ(body.textures_stale, 1);
+    draw_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+    EXPECT_EQ(body.textures_stale, 0);
+    const size_t repainted = sink_.uploads.size();
+    EXPECT_GE(repainted, painted + body.textures.size());
+    draw_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+    EXPECT_EQ(sink_.uploads.size(), repainted);
+    EXPECT_EQ(take_gl_error(), 0u);
 }
 
 }  // namespace
