@@ -242,10 +242,7 @@ TEST_F(ItemStandinTest, HeldItemsArePlacedPerSlotOnlyWithAModelAndAHoldingPart) 
     }
     GraspSet set;
     auto held = grip_grasp(modelled, 0);
-    auto holder = std::make_unique<ThingRef>();
-    holder->kind = THING_CREATURE;
-    holder->part = 0;
-    held->grasping.push_back(std::move(holder));
+    held->grasping.push_back(part_ref(0));
     auto other = grip_grasp(bare, 0);
     attach_grasp(set, nullptr, std::move(held), false);
     attach_grasp(set, nullptr, std::move(other), false);
@@ -280,10 +277,7 @@ TEST_F(ItemStandinTest, AttachingToABodyMakesFramesFromTheHoldingPart) {
     for (MeshSlot& slot : body.meshes) slot.origins.assign(9, 0.5f);  // every slot poses model 2
     GraspSet set;
     auto grasp = grip_grasp(item, 0);
-    auto holder = std::make_unique<ThingRef>();
-    holder->kind = THING_CREATURE;
-    holder->part = 0;
-    grasp->grasping.push_back(std::move(holder));
+    grasp->grasping.push_back(part_ref(0));
     attach_grasp(set, &body, std::move(grasp), false);
     ASSERT_EQ(set.grasps[0]->frames.size(), 1u);
     EXPECT_EQ(set.grasps[0]->frames[0]->holding_model, 2);
