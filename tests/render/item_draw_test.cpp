@@ -489,3 +489,80 @@ TEST_F(PartModelBodyDrawTest, CorpseOfOwnModelDrawsPartsThenOverlaysFromSlotOne)
 }
 
 }  // namespace
+
+namespace {
+
+// Mean x of the pixels that are not the cleared background, in world units of the top view.
+float lit_mean_x(const TestPixels& pixels, float half) {
+    double sum = 0;
+    size_t n = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const uint8_t* p = pixels.at_top_left(x, y);
+            if (p[0] == 0 && p[1] == 0 && p[2] == 51) continue;
+            sum += (x + 0.5) / pixels.width * 2 * half - half;
+            ++n;
+        }
+    return n ? static_cast<float>(sum / static_cast<double>(n)) : 1e9f;
+}
+
+// The scale applies before the translation, so the position is scaled with the body; a colour
+// list paints the body untextured in one entry, a fresh one each frame.
+TEST_F(BodyDrawTest, ScaleMovesThePositionTooAndColourEntriesPaintOneEntryAFrame) {
+    GLuint green = 0;
+    glGenTextures(1, &green);
+    glBindTexture(GL_TEXTURE_2D, green);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const uint8_t texel[4] = {0, 255, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (size_t i = 0; i < model().part_textures.size(); ++i) {
+        body_.textures.push_back(std::make_unique<TextureImage>());
+        body_.textures.back()->texture = green;
+    }
+    const float half = 5 * reach_;
+    auto picture = [&](float x, const BodyDrawOptions& options) {
+        begin_top_view(half);
+        draw_body(body_, nullptr, x, 0, 0, MESH_DETAIL_FULL, &options);
+        glFinish();
+        EXPECT_EQ(take_gl_error(), 0u);
+        return read_test_pixels();
+    };
+
+    BodyDrawOptions plain;
+    plain.facing = 0;
+    const float own = lit_mean_x(picture(0, plain), half);
+    BodyDrawOptions doubled;
+    doubled.facing = 0;
+    doubled.scale = 2;
+    const float at = 0.75f * reach_;
+    const float scaled = lit_mean_x(picture(at, doubled), half);
+    const float pixel = 2 * half / SIZE;
+    EXPECT_NEAR(scaled, 2 * (at + own), 2 * pixel);
+    EXPECT_GT(std::fabs(scaled - (at + 2 * own)), 5 * pixel) << "the translation must be scaled too";
+
+    // Textured, the body shows its green texture; with colours, only the entries' own colours.
+    EXPECT_GT(count_colour({picture(0, plain)}, 0, 255, 0), 0u);
+    const ColourEntry entries[2] = {{2, 0, 0, 0}, {3, 0, 100, 0}};
+    BodyDrawOptions painted;
+    painted.facing = 0;
+    painted.colours = entries;
+    painted.colour_count = 2;
+    const int32_t saved_random = random_state;
+    random_state = 77;
+    int frames_of[2] = {0, 0};
+    for (int frame = 0; frame < 16; ++frame) {
+        const TestPixels pixels = picture(0, painted);
+        const size_t first = count_colour({pixels}, 60, 0, 10), second = count_colour({pixels}, 60, 120, 220);
+        EXPECT_EQ(count_colour({pixels}, 0, 255, 0), 0u) << "frame " << frame;
+        EXPECT_TRUE((first > 0) != (second > 0)) << "one entry a frame, frame " << frame;
+        ++frames_of[second > 0];
+    }
+    random_state = saved_random;
+    EXPECT_GT(frames_of[0], 0);
+    EXPECT_GT(frames_of[1], 0);
+    glDeleteTextures(1, &green);
+}
+
+}  // namespace
