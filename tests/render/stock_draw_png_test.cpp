@@ -65,13 +65,16 @@ Frame frame_of(const MeshSlot& slot) {
     return frame;
 }
 
-// An orthographic view from the front, a little above and to the side, z up, depth on,
-// centred on the frame.
+// An orthographic view from the front, a little above and to the side, z up, centred on the
+// frame; depth test and back-face culling on as in the game's world pass, so faces wound the
+// wrong way show as holes.
 void begin_view(const Frame& frame, float zoom) {
     reset_test_gl_state(SIZE, SIZE);
     glClearColor(BACKGROUND[0], BACKGROUND[1], BACKGROUND[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const float half = 1.1f * frame.reach * zoom;
