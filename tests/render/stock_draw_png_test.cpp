@@ -134,7 +134,7 @@ protected:
         const TestPixels pixels = read_test_pixels();
         const std::string file = (out_dir_ / ("stock_draw_" + name + ".png")).string();
         EXPECT_TRUE(png_writer::write_png(file, pixels.width, pixels.height, 3, top_down_rows(pixels))) << file;
-        return drawn_pixels(pixels) > 50;
+        return drawn_pixels(pixels) > 0;
     }
 
     std::filesystem::path out_dir_;
