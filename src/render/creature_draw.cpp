@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "sim/creature_body.h"
 
 int32_t selected_creature = -1;
+uint8_t draw_with_texture_buckets = 1;
 
 namespace {
 
@@ -49,29 +51,71 @@ const TextureList& choose_textures(const TextureList& own, const TextureList& sh
     return own;
 }
 
+size_t level_of(int16_t detail) { return detail >= 0 && detail <= 2 ? static_cast<size_t>(detail) : 0; }
+
+// Groups the level's faces by texture index (a counting sort, so each group keeps face order);
+// made again only when the level's face count differs from the one the groups were made from.
+void ensure_buckets(TextureBuckets& buckets, const FaceLists& faces, size_t level) {
+    const std::vector<int32_t>& textures = *faces.textures;
+    if (buckets.face_count[level] == static_cast<int64_t>(textures.size())) return;
+    // No body has this many textures; a wild index must not size the groups.
+    constexpr int32_t most_textures = 1 << 16;
+    int32_t highest = -1;
+    for (int32_t t : textures)
+        if (t < most_textures) highest = std::max(highest, t);
+    std::vector<int32_t>& starts = buckets.starts[level];
+    std::vector<int32_t>& order = buckets.faces[level];
+    starts.assign(static_cast<size_t>(highest) + 2, 0);
+    for (int32_t t : textures)
+        if (t >= 0 && t <= highest) ++starts[static_cast<size_t>(t) + 1];
+    for (size_t t = 1; t < starts.size(); ++t) starts[t] += starts[t - 1];
+    order.assign(static_cast<size_t>(starts.back()), 0);
+    std::vector<int32_t> next(starts.begin(), starts.end() - 1);
+    for (size_t f = 0; f < textures.size(); ++f) {
+        const int32_t t = textures[f];
+        if (t >= 0 && t <= highest) order[static_cast<size_t>(next[static_cast<size_t>(t)]++)] = static_cast<int32_t>(f);
+    }
+    buckets.face_count[level] = static_cast<int64_t>(textures.size());
+}
+
+// Face f's three corners with their texture coordinates, unless it is hidden in the slot or one
+// of its indices falls outside the lists.
+void emit_face(const FaceLists& faces, const MeshSlot& slot, const std::vector<uint8_t>& shown, size_t f) {
+    if (f >= shown.size() || !shown[f]) return;
+    if (f * 3 + 2 >= faces.corners->size() || f * 6 + 5 >= faces.uvs->size()) return;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t at = (*faces.corners)[f * 3 + k];
+        if (at < 0 || static_cast<size_t>(at) + 2 >= slot.vertices.size()) return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        glTexCoord2f((*faces.uvs)[f * 6 + k * 2], (*faces.uvs)[f * 6 + k * 2 + 1]);
+        glVertex3fv(&slot.vertices[static_cast<size_t>((*faces.corners)[f * 3 + k])]);
+    }
+}
+
 // One pass per texture over the level's shown faces; face texture indices start at `first`.
+// With buckets only the texture's own faces are walked, in the same order as the full walk.
 void draw_textured_faces(const FaceLists& faces, const MeshSlot& slot, int16_t detail, const TextureList& textures,
-                         int32_t first) {
-    const size_t level = detail >= 0 && detail <= 2 ? static_cast<size_t>(detail) : 0;
+                         int32_t first, TextureBuckets& buckets) {
+    const size_t level = level_of(detail);
     const std::vector<uint8_t>& shown = slot.face_shown[level];
+    const bool bucketed = draw_with_texture_buckets != 0;
+    if (bucketed) ensure_buckets(buckets, faces, level);
+    const std::vector<int32_t>& starts = buckets.starts[level];
+    const std::vector<int32_t>& order = buckets.faces[level];
     const size_t count = faces.textures->size();
     for (size_t i = 0; i < textures.size(); ++i) {
         glBindTexture(GL_TEXTURE_2D, textures[i] ? textures[i]->texture : 0);
         const int32_t wanted = first + static_cast<int32_t>(i);
         glBegin(GL_TRIANGLES);
-        for (size_t f = 0; f < count; ++f) {
-            if ((*faces.textures)[f] != wanted || f >= shown.size() || !shown[f]) continue;
-            if (f * 3 + 2 >= faces.corners->size() || f * 6 + 5 >= faces.uvs->size()) continue;
-            bool inside = true;
-            for (int k = 0; k < 3; ++k) {
-                const int32_t at = (*faces.corners)[f * 3 + k];
-                if (at < 0 || static_cast<size_t>(at) + 2 >= slot.vertices.size()) inside = false;
-            }
-            if (!inside) continue;
-            for (int k = 0; k < 3; ++k) {
-                glTexCoord2f((*faces.uvs)[f * 6 + k * 2], (*faces.uvs)[f * 6 + k * 2 + 1]);
-                glVertex3fv(&slot.vertices[static_cast<size_t>((*faces.corners)[f * 3 + k])]);
-            }
+        if (bucketed) {
+            const size_t t = static_cast<size_t>(wanted);
+            if (t + 1 < starts.size())
+                for (int32_t n = starts[t]; n < starts[t + 1]; ++n)
+                    emit_face(faces, slot, shown, static_cast<size_t>(order[static_cast<size_t>(n)]));
+        } else {
+            for (size_t f = 0; f < count; ++f)
+                if ((*faces.textures)[f] == wanted) emit_face(faces, slot, shown, f);
         }
         glEnd();
     }
@@ -155,7 +199,7 @@ void draw_creature(int32_t index, float x, float y, float z, int16_t detail) {
         return;
     }
     refresh_for_drawing(*creature, false);
-    const ModelTemplate& model = body.body_definition->model;
+    ModelTemplate& model = body.body_definition->model;
     const MeshSlot& slot = body.meshes[MESH_SLOT_DRAWN];
 
     if (creature_models) glEnable(GL_TEXTURE_2D);
@@ -167,7 +211,7 @@ void draw_creature(int32_t index, float x, float y, float z, int16_t detail) {
     if (creature_models) {
         // Only the part textures: overlay indices name no texture for template bodies.
         draw_textured_faces(faces_of(model, detail), slot, detail, choose_textures(body.textures, model.part_textures),
-                            0);
+                            0, model.texture_buckets);
     } else {
         draw_stick_figure(model.model_parents, slot);
     }
@@ -181,7 +225,7 @@ void draw_part_model_creature(int32_t index, float x, float y, float z, int16_t 
     CreatureBody& body = *creature->body;
     refresh_for_drawing(*creature, true);
     const ModelTemplate& shared = body.body_definition->model;
-    const CreatureModel& model = *body.own_model;
+    CreatureModel& model = *body.own_model;
     const MeshSlot& slot = body.meshes[body.model_kind == MODEL_OWN_WITH_TRACTS ? MESH_SLOT_REST : MESH_SLOT_DRAWN];
 
     if (creature_models) glEnable(GL_TEXTURE_2D);
@@ -193,13 +237,13 @@ void draw_part_model_creature(int32_t index, float x, float y, float z, int16_t 
     if (creature_models) {
         const FaceLists faces = faces_of(model, detail);
         const TextureList& parts = choose_textures(body.textures, shared.part_textures);
-        draw_textured_faces(faces, slot, detail, parts, 0);
+        draw_textured_faces(faces, slot, detail, parts, 0, model.texture_buckets);
         if (!shared.overlay_textures.empty()) {
             // Frills and branches are cut out by their alpha.
             glEnable(GL_ALPHA_TEST);
             glAlphaFunc(GL_NOTEQUAL, 0.0f);
             draw_textured_faces(faces, slot, detail, choose_textures(body.textures_second, shared.overlay_textures),
-                                static_cast<int32_t>(parts.size()));
+                                static_cast<int32_t>(parts.size()), model.texture_buckets);
             glDisable(GL_ALPHA_TEST);
         }
     } else {

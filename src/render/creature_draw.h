@@ -11,6 +11,9 @@ struct GraspSet;
 extern uint8_t creature_models;
 // The in-game view's selected creature (index in creature_list, -1 none); the view sets it.
 extern int32_t selected_creature;
+// 1 (the default): each texture's pass walks only its own faces, grouped once per triangle set;
+// 0 walks every face per texture. Both draw the same pixels; the switch is there to time them.
+extern uint8_t draw_with_texture_buckets;
 
 // The one-second pulse between 0 and 1 from the millisecond clock.
 float creature_pulse(uint32_t ticks);

@@ -355,11 +355,12 @@ void draw_part_model_body(CreatureBody& body, GraspSet* grasps, float x, float y
                             bind_texture(textures[i].get());
                             draw_faces_of_texture(faces, slot, level, static_cast<int32_t>(i), colours);
                         }
-                        if (common.overlay_textures.empty()) return;
+                        // The body's own overlays count even when the caste has none.
+                        const auto& overlays = choose_textures(body.textures_second, common.overlay_textures);
+                        if (overlays.empty()) return;
                         // Frills and branches are cut out where their texture is clear.
                         glEnable(GL_ALPHA_TEST);
                         glAlphaFunc(GL_NOTEQUAL, 0);
-                        const auto& overlays = choose_textures(body.textures_second, common.overlay_textures);
                         for (size_t i = 0; i < overlays.size(); ++i) {
                             bind_texture(overlays[i].get());
                             draw_faces_of_texture(faces, slot, level, static_cast<int32_t>(textures.size() + i), colours);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 
 #include "magic/active_spells.h"
@@ -55,7 +56,8 @@ Vec3 frame_position(const int32_t tile[3], const float offset[3], const SpellFra
 Vec3 frame_difference(const SpellCursor& location) {
     float d[3];
     for (int i = 0; i < 3; ++i)
-        d[i] = (location.second_tile[i] - location.tile[i]) * TILE_UNITS + location.second_offset[i] - location.offset[i];
+        d[i] = static_cast<float>(static_cast<int64_t>(location.far_tile[i]) - location.tile[i]) * TILE_UNITS +
+               location.far_offset[i] - location.offset[i];
     return {d[0], -d[1], d[2]};
 }
 
@@ -186,9 +188,16 @@ void draw_cone(Vec3 apex, Vec3 d, float c, const Appearance& appearance) {
     }
 }
 
+// The integer part of v as a draw bound of random_below: at least 1, and a radius too large
+// (or not a number, from a corrupt cursor) is held where the cast stays defined.
+uint32_t draw_bound(float v) {
+    constexpr float most = static_cast<float>(std::numeric_limits<int32_t>::max() / 2);
+    if (!(v >= 1.0f)) return 1;
+    return static_cast<uint32_t>(std::fmin(v, most));
+}
+
 float sphere_offset(float r, float f) {
-    const uint32_t y = static_cast<uint32_t>(8 * r + 1);
-    return std::trunc((random_below(y) - 4 * r) * f);
+    return std::trunc((static_cast<float>(random_below(draw_bound(8 * r + 1))) - 4 * r) * f);
 }
 
 Vec3 sphere_step(float r, float f) {
@@ -273,13 +282,13 @@ void draw_point_or_sphere(Vec3 p, float r, const Appearance& appearance, const M
         }
         break;
     case APPEARANCE_DOTS: {
-        const uint32_t span = static_cast<uint32_t>(2 * r + 1);
+        const uint32_t span = draw_bound(2 * r + 1);
         glBegin(GL_POINTS);
         for (int i = 0; i < 15; ++i) {
             Vec3 q;
-            q.x = p.x + (random_below(span) - r);
-            q.y = p.y + (random_below(span) - r);
-            q.z = p.z + (random_below(span) - r);
+            q.x = p.x + (static_cast<float>(random_below(span)) - r);
+            q.y = p.y + (static_cast<float>(random_below(span)) - r);
+            q.z = p.z + (static_cast<float>(random_below(span)) - r);
             element_colour(appearance);
             vertex(q);
         }
@@ -306,23 +315,26 @@ void draw_ground_symbol(const CreatureEntry& entry, const Appearance& appearance
     const int32_t tile[3] = {entry.world_tile_x, entry.world_tile_y, entry.world_tile_z};
     const float corner_offset[3] = {0, 0, 0};
     const Vec3 corner = frame_position(tile, corner_offset, ref);
-    auto ground = [&](float u, float v, float s, float t) {
+    // The ground heights of the tile's corners and its raised centre, each with its texture
+    // corner; four triangles fan round the centre as the pools and environment points do.
+    auto ground = [&](float u, float v, float lift, float s, float t) {
         const float h = terrain_height_in_block(entry.block_tile_x, entry.block_tile_y, entry.block_tile_z,
                                                 entry.block_index, u, v) +
-                        1.0f;
+                        lift;
         glTexCoord2f(s, t);
         glVertex3f(corner.x + u, corner.y - v, corner.z + h);
     };
+    struct Corner {
+        float u, v, s, t;
+    };
+    static const Corner fan[4][2] = {{{20, 0, 1, 0}, {0, 0, 0, 0}},
+                                     {{0, 0, 0, 0}, {0, 20, 0, 1}},
+                                     {{20, 20, 1, 1}, {20, 0, 1, 0}},
+                                     {{0, 20, 0, 1}, {20, 20, 1, 1}}};
     glBegin(GL_TRIANGLES);
-    // Centre, then each edge of the tile in turn.
-    const float edges[4][2][4] = {{{0, 0, 0, 0}, {20, 0, 1, 0}},
-                                  {{20, 0, 1, 0}, {20, 20, 1, 1}},
-                                  {{20, 20, 1, 1}, {0, 20, 0, 1}},
-                                  {{0, 20, 0, 1}, {0, 0, 0, 0}}};
-    for (const auto& edge : edges) {
-        ground(10, 10, 0.5f, 0.5f);
-        ground(edge[0][0], edge[0][1], edge[0][2], edge[0][3]);
-        ground(edge[1][0], edge[1][1], edge[1][2], edge[1][3]);
+    for (const auto& edge : fan) {
+        for (const Corner& c : edge) ground(c.u, c.v, 0.0f, c.s, c.t);
+        ground(10, 10, 1.0f, 0.5f, 0.5f);
     }
     glEnd();
     glDisable(GL_TEXTURE_2D);
@@ -369,16 +381,16 @@ void add_step_entries(const RecordList<StepAppearance>& list, int32_t step, std:
 
 bool step_appearances(const ActiveSpell& spell, int32_t step, bool with_caster, std::vector<const Appearance*>& out) {
     out.clear();
-    const MagicArt* art = record_at(magic_art_list, spell.art);
+    const MagicArt* art = record_at(magic_art_list, spell.art_index);
     if (!art) return false;
     const SpellSkill* entry = nullptr;
     const ArtSpell* design = nullptr;
-    if (spell.flags & ACTIVE_SPELL_FROM_SPELL_ENTRY) {
-        entry = record_at(art->spell_skills, spell.spell);
+    if (spell.spell_flags & SPELL_FROM_SKILL) {
+        entry = record_at(art->spell_skills, spell.spell_index);
         if (!entry) return false;
         design = record_at(art->spells, entry->spell_index);
     } else {
-        design = record_at(art->spells, spell.spell);
+        design = record_at(art->spells, spell.spell_index);
     }
     if (!design) return false;
     const SpellTemplate* plan = record_at(spell_template_list, design->template_index);
@@ -391,9 +403,10 @@ bool step_appearances(const ActiveSpell& spell, int32_t step, bool with_caster, 
         if (!s) return false;
         if (s->step_flags & STEP_ART) {
             const size_t p = static_cast<size_t>(step);
-            if (p >= design->step_effects.size()) return false;
+            // The design's per-step number and byte are read for every art step.
+            if (p >= design->step_effects.size() || p >= design->step_uses_skill.size()) return false;
             const int32_t number = design->step_effects[p];
-            if (p < design->step_uses_skill.size() && (design->step_uses_skill[p] & STEP_USES_SKILL)) {
+            if (design->step_uses_skill[p] & STEP_USES_SKILL) {
                 skill = record_at(art->effect_skills, number);
                 if (!skill) return false;
                 effect = record_at(art->effects, skill->effect_index);
@@ -427,8 +440,9 @@ void draw_active_spells(const SpellFrameReference& reference) {
     std::vector<std::vector<const Appearance*>> target_lists;
     std::vector<std::vector<const Appearance*>> cursor_lists;
     for (size_t i = active_spells.size(); i-- > 0;) {
-        const ActiveSpell& spell = active_spells[i];
-        const MagicArt* art = record_at(magic_art_list, spell.art);
+        if (!active_spells[i]) continue;
+        const ActiveSpell& spell = *active_spells[i];
+        const MagicArt* art = record_at(magic_art_list, spell.art_index);
         if (!art || spell.target_steps.size() < spell.targets.size() ||
             spell.cursor_steps.size() < spell.cursors.size())
             continue;
@@ -437,32 +451,22 @@ void draw_active_spells(const SpellFrameReference& reference) {
         target_lists.assign(spell.targets.size(), {});
         cursor_lists.assign(spell.cursors.size(), {});
         for (size_t k = 0; ok && k < spell.targets.size(); ++k)
-            ok = step_appearances(spell, spell.target_steps[k], true, target_lists[k]);
+            ok = spell.targets[k] && step_appearances(spell, spell.target_steps[k], true, target_lists[k]);
         for (size_t c = 0; ok && c < spell.cursors.size(); ++c)
-            ok = step_appearances(spell, spell.cursor_steps[c], false, cursor_lists[c]);
+            ok = spell.cursors[c] && step_appearances(spell, spell.cursor_steps[c], false, cursor_lists[c]);
         if (!ok) continue;
         for (size_t k = 0; k < spell.targets.size(); ++k)
-            for (const Appearance* a : target_lists[k]) draw_spell_visual(spell.targets[k], *a, reference, *art);
+            for (const Appearance* a : target_lists[k]) draw_spell_visual(*spell.targets[k], *a, reference, *art);
         for (size_t c = 0; c < spell.cursors.size(); ++c)
-            for (const Appearance* a : cursor_lists[c]) draw_spell_particles(spell.cursors[c], *a, reference, *art);
+            for (const Appearance* a : cursor_lists[c]) draw_spell_particles(*spell.cursors[c], *a, reference, *art);
     }
 }
 
 void draw_spell_visual(const ThingRef& target, const Appearance& appearance, const SpellFrameReference& reference,
                        const MagicArt& art) {
     if (target.kind == THING_LOCATION) {
-        // A location target keeps its first point's tile and offset, and its second point after.
         SpellCursor location;
-        location.shape = target.shape;
-        location.tile[0] = target.tile_x;
-        location.tile[1] = target.tile_y;
-        location.tile[2] = target.tile_z;
-        for (int i = 0; i < 3; ++i) {
-            location.offset[i] = target.shape_values[i];
-            location.second_tile[i] = target.shape_ints[i];
-            location.second_offset[i] = target.shape_values[3 + i];
-        }
-        location.line_flags = target.location_flags;
+        cursor_from_place(target, location);
         draw_spell_particles(location, appearance, reference, art);
         return;
     }
@@ -479,12 +483,12 @@ void draw_spell_visual(const ThingRef& target, const Appearance& appearance, con
     default: {
         SpellCursor point;
         point.shape = CURSOR_POINT;
-        point.tile[0] = point.second_tile[0] = entry.world_tile_x;
-        point.tile[1] = point.second_tile[1] = entry.world_tile_y;
-        point.tile[2] = point.second_tile[2] = entry.world_tile_z + 1;
-        point.offset[0] = point.second_offset[0] = entry.offset_x;
-        point.offset[1] = point.second_offset[1] = entry.offset_y;
-        point.offset[2] = point.second_offset[2] = entry.offset_z;
+        point.tile[0] = point.far_tile[0] = entry.world_tile_x;
+        point.tile[1] = point.far_tile[1] = entry.world_tile_y;
+        point.tile[2] = point.far_tile[2] = entry.world_tile_z + 1;
+        point.offset[0] = point.far_offset[0] = entry.offset_x;
+        point.offset[1] = point.far_offset[1] = entry.offset_y;
+        point.offset[2] = point.far_offset[2] = entry.offset_z;
         draw_spell_particles(point, appearance, reference, art);
         return;
     }
@@ -505,7 +509,7 @@ void draw_spell_particles(const SpellCursor& location, const Appearance& appeara
         if (crackle_or_dots) draw_line(p, d, location.line_flags, appearance);
         break;
     case CURSOR_CONE:
-        if (crackle_or_dots) draw_cone(p, d, location.cone, appearance);
+        if (crackle_or_dots) draw_cone(p, d, location.cone_angle, appearance);
         break;
     case CURSOR_SPHERE:
         draw_point_or_sphere(p, length(d), appearance, art);

@@ -9,6 +9,7 @@
 
 #include "defs/species.h"
 #include "items/grasp.h"
+#include "items/grasp_fixture.h"
 #include "items/item_model.h"
 #include "items/item_world.h"
 #include "sim/creature_body.h"
@@ -55,27 +56,6 @@ protected:
     }
     std::vector<std::unique_ptr<BodyDefinition>> corpse_definitions;  // outlive the corpses
 
-    static std::unique_ptr<ThingRef> item_ref(ItemInstance* item, int16_t component) {
-        auto ref = std::make_unique<ThingRef>();
-        ref->kind = THING_ITEM;
-        ref->item = item;
-        ref->components[0] = component;
-        return ref;
-    }
-    static std::unique_ptr<ThingRef> part_ref(int16_t part) {
-        auto ref = std::make_unique<ThingRef>();
-        ref->kind = THING_CREATURE;
-        ref->part = part;
-        return ref;
-    }
-    static std::unique_ptr<Grasp> grasp_of(std::vector<ItemInstance*> items, int16_t holding_part = -1,
-                                           int16_t mode = GRASP_HELD) {
-        auto grasp = std::make_unique<Grasp>();
-        grasp->mode = mode;
-        if (holding_part >= 0) grasp->grasping.push_back(part_ref(holding_part));
-        for (ItemInstance* item : items) grasp->held.push_back(item_ref(item, 1));
-        return grasp;
-    }
     static size_t grasp_refs(const ItemInstance& item) {
         size_t n = 0;
         for (const auto& ref : item.back_refs) n += ref->kind == BACKREF_GRASP;

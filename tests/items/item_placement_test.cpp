@@ -13,6 +13,7 @@
 
 #include "defs/species.h"
 #include "items/grasp.h"
+#include "items/grasp_fixture.h"
 #include "items/item_instance.h"
 #include "items/item_mesh.h"
 #include "items/item_model.h"
@@ -168,18 +169,8 @@ TEST_F(ItemPlacementTest, AHeldItemFollowsTheGripFrameAndTheHoldingDirection) {
     model.anchor_components = {1};
     model.component_positions = {u[0], u[1], u[2], 0, 0, 0};
 
-    auto grasp = std::make_unique<Grasp>();
-    auto hand = std::make_unique<ThingRef>();
-    hand->kind = THING_CREATURE;
-    hand->part = 0;
-    grasp->grasping.push_back(std::move(hand));
-    auto held = std::make_unique<ThingRef>();
-    held->kind = THING_ITEM;
-    held->item = sword;
-    held->components[0] = 1;
-    grasp->held.push_back(std::move(held));
     GraspSet set;
-    attach_grasp(set, &holder.body, std::move(grasp), false);
+    attach_grasp(set, &holder.body, grasp_of({sword}, 0), false);
 
     for (const auto& s : slots) {
         SCOPED_TRACE(s.slot);

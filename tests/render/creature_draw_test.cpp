@@ -1,7 +1,8 @@
 // Draws creatures of the fixture caste in the offscreen GL context: the selected creature's
 // pulse under the virtual clock (read back with glReadPixels), the stick figure with models off
 // which slot each model kind draws and a held item turning with its holder (read back through
-// GL feedback mode).
+// GL feedback mode); overlay faces cut out by their alpha, the texture-grouped walk against the
+// full one, and the body's own textures repainted once destroyed tissue marks them.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -13,11 +14,13 @@
 
 #include "platform/host.h"
 #include "render/body_mesh_fixture.h"
+#include "render/body_textures.h"
 #include "render/creature_draw.h"
 #include "render/creature_model.h"
 #include "items/grasp.h"
 #include "items/item_instance.h"
 #include "items/item_model.h"
+#include "sim/body_instantiation.h"
 #include "sim/creature.h"
 #include "support/gl_context.h"
 
@@ -334,16 +337,49 @@ TEST_F(CreatureDrawTest, HeldItemTurnsWithTheHolderEvenWhenNoBodyFaceIsShown) {
 }
 
 // A 1 x 1 texture of one colour, drawn without mipmaps.
-GLuint solid_texture(uint8_t r, uint8_t g, uint8_t b) {
+GLuint solid_texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    const uint8_t texel[4] = {r, g, b, 0};
+    const uint8_t texel[4] = {r, g, b, a};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     return name;
+}
+
+// A 4 x 4 texture whose texels all differ, so faces of one texture that overlap show which was
+// drawn last.
+GLuint patterned_texture(uint8_t seed) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    uint8_t texels[16 * 4];
+    for (int i = 0; i < 16; ++i) {
+        texels[i * 4] = static_cast<uint8_t>(seed * 37 + i * 13 + 20);
+        texels[i * 4 + 1] = static_cast<uint8_t>(seed * 71 + i * 29 + 40);
+        texels[i * 4 + 2] = static_cast<uint8_t>(seed * 53 + i * 7 + 60);
+        texels[i * 4 + 3] = 255;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    return name;
+}
+
+// Gives the body its own model repeating the template's faces of every level.
+void copy_template_faces(CreatureBody& body, const ModelTemplate& model) {
+    body.own_model = std::make_unique<CreatureModel>();
+    CreatureModel& own = *body.own_model;
+    own.face_corners = model.face_corners;
+    own.face_uvs = model.face_uvs;
+    own.face_textures = model.face_textures;
+    own.reduced_corners = model.reduced_corners;
+    own.reduced_uvs = model.reduced_uvs;
+    own.reduced_textures = model.reduced_textures;
+    own.model_parents = model.model_parents;
 }
 
 TEST_F(CreatureDrawTest, BodyTexturesAreUsedOnlyWhenEveryEntryIsThere) {
@@ -386,6 +422,155 @@ TEST_F(CreatureDrawTest, BodyTexturesAreUsedOnlyWhenEveryEntryIsThere) {
         if (def_.model.part_textures[i]) def_.model.part_textures[i]->texture = template_names[i];
     glDeleteTextures(1, &shared_name);
     glDeleteTextures(1, &own_name);
+}
+
+TEST_F(CreatureDrawTest, OwnModelOverlayFacesAreCutOutWhereTheirAlphaIsZero) {
+    close_test_gl_context();
+    if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+    CreatureBody& body = add_creature(3);
+    creature_models = 1;
+    selected_creature = -1;
+    body.model_kind = MODEL_OWN;
+    body.mesh_stale = 0;
+    copy_template_faces(body, def_.model);
+    // Every face names the first overlay texture, which follows the part textures.
+    const int32_t parts = static_cast<int32_t>(def_.model.part_textures.size());
+    for (int32_t& t : body.own_model->face_textures) t = parts;
+    auto saved_overlays = std::move(def_.model.overlay_textures);
+    def_.model.overlay_textures.clear();
+    def_.model.overlay_textures.push_back(std::make_unique<TextureImage>());
+
+    const struct {
+        const char* name;
+        uint8_t template_alpha;
+        int own_entries;  // -2 no own list, -1 a full one, else the entry left missing
+        std::array<int, 3> colour;  // black: nothing drawn
+    } cases[] = {{"clear template overlay", 0, -2, {0, 0, 0}},
+                 {"faint template overlay", 1, -2, {230, 60, 150}},
+                 {"own overlays over a clear template", 0, -1, {90, 200, 30}},
+                 {"own overlays missing one", 1, 0, {230, 60, 150}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GLuint shared_name = solid_texture(230, 60, 150, c.template_alpha);
+        const GLuint own_name = solid_texture(90, 200, 30, 255);
+        def_.model.overlay_textures[0]->texture = shared_name;
+        body.textures_second.clear();
+        if (c.own_entries != -2) {
+            body.textures_second.push_back(c.own_entries == 0 ? nullptr : std::make_unique<TextureImage>());
+            if (body.textures_second.back()) body.textures_second.back()->texture = own_name;
+        }
+        set_view(body);
+        draw_part_model_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+        ASSERT_EQ(take_gl_error(), 0u);
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+        const std::array<int, 3> got = drawn_colour(read_test_pixels());
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[static_cast<size_t>(k)], c.colour[static_cast<size_t>(k)], 2);
+        glDeleteTextures(1, &shared_name);
+        glDeleteTextures(1, &own_name);
+    }
+    body.textures_second.clear();
+    def_.model.overlay_textures = std::move(saved_overlays);
+}
+
+TEST_F(CreatureDrawTest, TextureBucketsDrawTheSamePixelsAsTheFullWalkAtEveryLevel) {
+    close_test_gl_context();
+    if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+    CreatureBody& body = add_creature(2);
+    creature_models = 1;
+    selected_creature = -1;
+    body.mesh_stale = 0;
+    ModelTemplate& shared = def_.model;
+    const size_t parts = shared.part_textures.size();
+    ASSERT_GE(parts, 2u);
+    // Textures interleaved along the face lists, so a texture's faces are scattered and overlap.
+    std::vector<std::vector<int32_t>*> lists = {&shared.face_textures, &shared.reduced_textures[0],
+                                                &shared.reduced_textures[1]};
+    for (auto* list : lists) {
+        ASSERT_FALSE(list->empty());
+        for (size_t f = 0; f < list->size(); ++f) (*list)[f] = static_cast<int32_t>((f * 7 + f / 3) % parts);
+    }
+    copy_template_faces(body, shared);
+    CreatureModel& own = *body.own_model;
+    // The own model also names the overlay texture, and one index beyond every texture.
+    for (auto* list : {&own.face_textures, &own.reduced_textures[0], &own.reduced_textures[1]})
+        for (size_t f = 0; f < list->size(); f += 5) (*list)[f] = f % 10 == 0 ? static_cast<int32_t>(parts) : 999;
+    std::vector<uint32_t> template_names;
+    std::vector<GLuint> names;
+    for (auto& t : shared.part_textures) {
+        template_names.push_back(t ? t->texture : 0);
+        names.push_back(patterned_texture(static_cast<uint8_t>(names.size())));
+        if (t) t->texture = names.back();
+    }
+    auto saved_overlays = std::move(shared.overlay_textures);
+    shared.overlay_textures.clear();
+    shared.overlay_textures.push_back(std::make_unique<TextureImage>());
+    names.push_back(patterned_texture(200));
+    shared.overlay_textures[0]->texture = names.back();
+
+    auto draw = [&](uint8_t buckets, int16_t detail) {
+        set_view(body);
+        // Without the depth test the last face drawn over a pixel shows, so order tells.
+        glDisable(GL_DEPTH_TEST);
+        draw_with_texture_buckets = buckets;
+        draw_creature(0, 0, 0, 0, detail);
+        draw_with_texture_buckets = 1;
+        EXPECT_EQ(take_gl_error(), 0u);
+        return read_test_pixels().rgb;
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+        return n;
+    };
+    for (uint8_t kind : {MODEL_FROM_TEMPLATE, MODEL_OWN}) {
+        body.model_kind = kind;
+        for (int16_t detail = 0; detail <= 2; ++detail) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " detail " << detail);
+            const TextureBuckets& made = kind == MODEL_OWN ? own.texture_buckets : shared.texture_buckets;
+            const std::vector<int32_t>& level_textures = detail == 0 ? (kind == MODEL_OWN ? own.face_textures : shared.face_textures)
+                                                        : (kind == MODEL_OWN ? own.reduced_textures : shared.reduced_textures)[static_cast<size_t>(detail - 1)];
+            const std::vector<uint8_t> walked = draw(0, detail);
+            EXPECT_GT(std::count_if(walked.begin(), walked.end(), [](uint8_t v) { return v != 0; }), 0);
+            EXPECT_EQ(differing(draw(1, detail), walked), 0u);
+            EXPECT_EQ(made.face_count[static_cast<size_t>(detail)], static_cast<int64_t>(level_textures.size()));
+        }
+    }
+    // A set edited after its groups were made is grouped again, not drawn from stale groups.
+    body.model_kind = MODEL_OWN;
+    own.face_textures.resize(own.face_textures.size() / 2);
+    const std::vector<uint8_t> walked = draw(0, MESH_DETAIL_FULL);
+    EXPECT_EQ(differing(draw(1, MESH_DETAIL_FULL), walked), 0u);
+
+    for (size_t i = 0; i < template_names.size(); ++i)
+        if (shared.part_textures[i]) shared.part_textures[i]->texture = template_names[i];
+    shared.overlay_textures = std::move(saved_overlays);
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
+TEST_F(CreatureDrawTest, DestroyedTissueRepaintsTheBodysOwnTexturesAtTheNextDrawOnly) {
+    close_test_gl_context();
+    if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+    CreatureBody& body = add_creature(8);
+    creature_models = 1;
+    selected_creature = -1;
+    build_body_textures(creature(0));
+    ASSERT_FALSE(body.textures.empty());
+    ASSERT_FALSE(body.parts.parts[0]->state.layers.empty());
+    body.textures_stale = 0;
+    set_view(body);
+    const size_t painted = sink_.uploads.size();
+    draw_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+    EXPECT_EQ(sink_.uploads.size(), painted) << "repainted without cause";
+
+    mark_tissue_destroyed(body, 0, -1, 0, -1, false);
+    EXPECT_EQ(body.textures_stale, 1);
+    draw_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+    EXPECT_EQ(body.textures_stale, 0);
+    const size_t repainted = sink_.uploads.size();
+    EXPECT_GE(repainted, painted + body.textures.size());
+    draw_creature(0, 0, 0, 0, MESH_DETAIL_FULL);
+    EXPECT_EQ(sink_.uploads.size(), repainted);
+    EXPECT_EQ(take_gl_error(), 0u);
 }
 
 }  // namespace

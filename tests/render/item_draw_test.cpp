@@ -1,6 +1,7 @@
 // Items drawn from their placements (the holder-model filter, gone faces), held items turning
-// with the body that holds them, and bodies coloured by the wound views, in the offscreen GL
-// context read back with glReadPixels.
+// with the body that holds them, bodies coloured by the wound views, and corpses of bodies with
+// their own model (part and overlay passes), in the offscreen GL context read back with
+// glReadPixels.
 #include "render/item_draw.h"
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@
 #include "items/grasp.h"
 #include "items/item_instance.h"
 #include "render/body_mesh_fixture.h"
+#include "render/creature_model_build.h"
 #include "support/gl_context.h"
 #include "ui/wound_screen.h"
 
@@ -347,6 +349,220 @@ TEST_F(BodyDrawTest, CorpseItemIsDrawnAsItsBodyAtTheDetailCapFacingItsOwnWay) {
     EXPECT_EQ(as_item, trashy);
     EXPECT_NE(as_item, full);
     EXPECT_NE(as_item, facing_zero);
+}
+
+}  // namespace
+
+namespace {
+
+// A body with its own model of a caste variant whose head carries a crest frill and whose trunk
+// a branch, so that both overlay textures have faces; every texture is a real one-texel GL
+// texture so the pictures show which pass drew what.
+class PartModelBodyDrawTest : public BodyMeshTest {
+protected:
+    void vary_caste() override {
+        ModelRecord head = head_model();
+        head.frills[0]->texture_name = "crest";
+        ASSERT_TRUE(save_model_file("head", head));
+        Growth& crest = body_fixture::add_growth(*def_.parts[1]->component.tissue_layers[0], 3, 1, body_fixture::BONE);
+        crest.model_frill = 0;
+        AdjunctDef& branch = body_fixture::add_adjunct(*def_.parts[0], 30, false);
+        branch.component.shape_kind = SHAPE_BRANCH;
+        give_layer(branch.component, body_fixture::BONE);
+    }
+    void SetUp() override {
+        BodyMeshTest::SetUp();
+        close_test_gl_context();
+        if (!open_test_gl_context(SIZE, SIZE)) GTEST_SKIP() << "no offscreen GL context";
+        saved_models_ = creature_models;
+        creature_models = 1;
+        ASSERT_EQ(def_.model.overlay_textures.size(), 2u);
+    }
+    void TearDown() override {
+        if (!names_.empty()) glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
+        creature_models = saved_models_;
+        BodyMeshTest::TearDown();
+    }
+    GLuint texel(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const uint8_t rgba[4] = {r, g, b, a};
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        names_.push_back(name);
+        return name;
+    }
+    static std::unique_ptr<TextureImage> image_of(GLuint name) {
+        auto image = std::make_unique<TextureImage>();
+        image->texture = name;
+        return image;
+    }
+    // The overlay index (after the part textures) of the caste's entry of this part and adjunct.
+    size_t overlay_entry(int16_t part, int16_t adjunct) const {
+        for (size_t i = 0; i < model().overlay_parts.size(); ++i)
+            if (model().overlay_parts[i] == part && model().overlay_adjuncts[i] == adjunct) return i;
+        return model().overlay_parts.size();
+    }
+
+    std::vector<GLuint> names_;
+    uint8_t saved_models_ = 1;
+};
+
+size_t count_near(const TestPixels& pixels, int r, int g, int b) { return count_colour({pixels}, r, g, b); }
+
+// A corpse of an own-model body drawn as an item: the part textures first, then the crest and
+// branch overlays, which the alpha test cuts where their texture is clear; the frills are
+// refreshed before the visibility, so a crest grown since the last draw shows; and kind 2
+// draws slot 1 like kind 1 (only the living plant keeps its rest pose).
+TEST_F(PartModelBodyDrawTest, CorpseOfOwnModelDrawsPartsThenOverlaysFromSlotOne) {
+    ItemInstance corpse;
+    corpse.components.resize(1);
+    corpse.components[0].kind = COMPONENT_BODY;
+    ItemBodyData& data = corpse.components[0].data.emplace<ItemBodyData>();
+    data.body = std::make_unique<CreatureBody>();
+    CreatureBody& body = *data.body;
+    make_fixture_living_body(body, def_);
+    GrowthState& crest = *body.parts.parts[1]->state.layers[0]->growths[0];
+    crest.amount = 0;
+    body.model_kind = MODEL_OWN;
+    body.own_model = std::make_unique<CreatureModel>();
+    body.own_model->model_seed = 4711;
+    assemble_creature_model(body, def_);
+    rebuild_body_meshes(body, resting_models(body));
+    copy_mesh_slot(body.meshes[MESH_SLOT_DRAWN], body.meshes[MESH_SLOT_REST]);
+    update_mesh_visibility(body, false);
+    body.facing = 0;
+    float reach = 1;
+    for (float v : body.meshes[MESH_SLOT_DRAWN].vertices) reach = std::max(reach, std::fabs(v));
+    const float half = 1.2f * reach;
+
+    const GLuint part = texel(250, 0, 0, 255);
+    for (size_t i = 0; i < model().part_textures.size(); ++i) body.textures.push_back(image_of(part));
+    const size_t crest_at = overlay_entry(1, -1), branch_at = overlay_entry(0, 1);
+    ASSERT_LT(crest_at, 2u);
+    ASSERT_LT(branch_at, 2u);
+    ASSERT_NE(crest_at, branch_at);
+    body.textures_second.resize(2);
+    auto set_overlays = [&](uint8_t alpha) {
+        body.textures_second[crest_at] = image_of(texel(0, 250, 0, alpha));
+        body.textures_second[branch_at] = image_of(texel(0, 0, 250, alpha));
+    };
+    auto picture = [&] {
+        begin_top_view(half);
+        draw_item(corpse, nullptr, 0, 0, 0, -1);
+        glFinish();
+        EXPECT_EQ(take_gl_error(), 0u);
+        return read_test_pixels();
+    };
+    const int16_t saved_level = prog_level;
+    prog_level = MESH_DETAIL_FULL;
+
+    set_overlays(255);
+    TestPixels before = picture();
+    EXPECT_FALSE(corpse.model);
+    EXPECT_GT(count_near(before, 250, 0, 0), 0u);
+    EXPECT_EQ(count_near(before, 0, 250, 0), 0u) << "no crest grown yet";
+    EXPECT_GT(count_near(before, 0, 0, 250), 0u);
+
+    crest.amount = 2;
+    body.mesh_stale = 1;
+    const TestPixels grown = picture();
+    EXPECT_EQ(body.mesh_stale, 0);
+    EXPECT_GT(count_near(grown, 250, 0, 0), 0u);
+    EXPECT_GT(count_near(grown, 0, 250, 0), 0u) << "the crest shows once the frills are refreshed";
+    EXPECT_GT(count_near(grown, 0, 0, 250), 0u);
+
+    set_overlays(0);
+    const TestPixels clear = picture();
+    EXPECT_GT(count_near(clear, 250, 0, 0), 0u);
+    EXPECT_EQ(count_near(clear, 0, 250, 0) + count_near(clear, 0, 0, 250), 0u);
+
+    // Kind 2 with its rest slot moved out of sight still draws the same picture from slot 1.
+    set_overlays(255);
+    body.model_kind = MODEL_OWN_WITH_TRACTS;
+    for (float& v : body.meshes[MESH_SLOT_REST].vertices) v += 10 * reach;
+    EXPECT_EQ(picture().rgb, grown.rgb);
+    prog_level = saved_level;
+}
+
+}  // namespace
+
+namespace {
+
+// Mean x of the pixels that are not the cleared background, in world units of the top view.
+float lit_mean_x(const TestPixels& pixels, float half) {
+    double sum = 0;
+    size_t n = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const uint8_t* p = pixels.at_top_left(x, y);
+            if (p[0] == 0 && p[1] == 0 && p[2] == 51) continue;
+            sum += (x + 0.5) / pixels.width * 2 * half - half;
+            ++n;
+        }
+    return n ? static_cast<float>(sum / static_cast<double>(n)) : 1e9f;
+}
+
+// The scale applies before the translation, so the position is scaled with the body; a colour
+// list paints the body untextured in one entry, a fresh one each frame.
+TEST_F(BodyDrawTest, ScaleMovesThePositionTooAndColourEntriesPaintOneEntryAFrame) {
+    GLuint green = 0;
+    glGenTextures(1, &green);
+    glBindTexture(GL_TEXTURE_2D, green);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const uint8_t texel[4] = {0, 255, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (size_t i = 0; i < model().part_textures.size(); ++i) {
+        body_.textures.push_back(std::make_unique<TextureImage>());
+        body_.textures.back()->texture = green;
+    }
+    const float half = 5 * reach_;
+    auto picture = [&](float x, const BodyDrawOptions& options) {
+        begin_top_view(half);
+        draw_body(body_, nullptr, x, 0, 0, MESH_DETAIL_FULL, &options);
+        glFinish();
+        EXPECT_EQ(take_gl_error(), 0u);
+        return read_test_pixels();
+    };
+
+    BodyDrawOptions plain;
+    plain.facing = 0;
+    const float own = lit_mean_x(picture(0, plain), half);
+    BodyDrawOptions doubled;
+    doubled.facing = 0;
+    doubled.scale = 2;
+    const float at = 0.75f * reach_;
+    const float scaled = lit_mean_x(picture(at, doubled), half);
+    const float pixel = 2 * half / SIZE;
+    EXPECT_NEAR(scaled, 2 * (at + own), 2 * pixel);
+    EXPECT_GT(std::fabs(scaled - (at + 2 * own)), 5 * pixel) << "the translation must be scaled too";
+
+    // Textured, the body shows its green texture; with colours, only the entries' own colours.
+    EXPECT_GT(count_colour({picture(0, plain)}, 0, 255, 0), 0u);
+    const ColourEntry entries[2] = {{2, 0, 0, 0}, {3, 0, 100, 0}};
+    BodyDrawOptions painted;
+    painted.facing = 0;
+    painted.colours = entries;
+    painted.colour_count = 2;
+    const int32_t saved_random = random_state;
+    random_state = 77;
+    int frames_of[2] = {0, 0};
+    for (int frame = 0; frame < 16; ++frame) {
+        const TestPixels pixels = picture(0, painted);
+        const size_t first = count_colour({pixels}, 60, 0, 10), second = count_colour({pixels}, 60, 120, 220);
+        EXPECT_EQ(count_colour({pixels}, 0, 255, 0), 0u) << "frame " << frame;
+        EXPECT_TRUE((first > 0) != (second > 0)) << "one entry a frame, frame " << frame;
+        ++frames_of[second > 0];
+    }
+    random_state = saved_random;
+    EXPECT_GT(frames_of[0], 0);
+    EXPECT_GT(frames_of[1], 0);
+    glDeleteTextures(1, &green);
 }
 
 }  // namespace

@@ -169,11 +169,20 @@ protected:
         ref.offset[0] = ref.offset[1] = 10;
         return ref;
     }
-    static ActiveSpell cast_on(CreatureEntry& e) {
-        ActiveSpell spell;
-        spell.targets.push_back(creature_ref(e));
-        spell.target_steps.push_back(-1);
+    static std::unique_ptr<ActiveSpell> cast_on(CreatureEntry& e) {
+        auto spell = std::make_unique<ActiveSpell>();
+        spell->targets.push_back(std::make_unique<ThingRef>(creature_ref(e)));
+        spell->target_steps.push_back(-1);
         return spell;
+    }
+    // One more target, a copy of the caster, produced by `step`.
+    static void add_target(ActiveSpell& spell, int32_t step) {
+        spell.targets.push_back(std::make_unique<ThingRef>(*spell.targets[0]));
+        spell.target_steps.push_back(step);
+    }
+    static void cast_only(std::unique_ptr<ActiveSpell> spell) {
+        active_spells.clear();
+        active_spells.push_back(std::move(spell));
     }
 
     bool clock_was_virtual_ = false;
@@ -195,7 +204,7 @@ TEST_F(SpellVisualsTest, StepAppearancesGatherInOrderAndAnEntryForTheStepCanRepl
     add_step(art().spell_skills[0]->appearances, 1, by_entry);
 
     ActiveSpell spell;
-    spell.flags = ACTIVE_SPELL_FROM_SPELL_ENTRY;
+    spell.spell_flags = SPELL_FROM_SKILL;
     std::vector<const Appearance*> got;
     auto numbers = [&] {
         std::vector<int> n;
@@ -215,7 +224,7 @@ TEST_F(SpellVisualsTest, StepAppearancesGatherInOrderAndAnEntryForTheStepCanRepl
     ASSERT_TRUE(spell_step_appearances(spell, 1, got));
     EXPECT_EQ(numbers(), (std::vector<int>{5, 6}));
     // Read as a design directly (flag clear), the spell entry's lists do not count.
-    spell.flags = 0;
+    spell.spell_flags = 0;
     ASSERT_TRUE(spell_step_appearances(spell, 1, got));
     EXPECT_EQ(numbers(), (std::vector<int>{3, 4, 5}));
 }
@@ -228,24 +237,32 @@ TEST_F(SpellVisualsTest, ABadIndexAnywhereInTheSpellDrawsNothing) {
         void (*spoil)(ActiveSpell&, MagicArt&);
     };
     const Case cases[] = {
-        {"art", [](ActiveSpell& s, MagicArt&) { s.art = 1; }},
-        {"design", [](ActiveSpell& s, MagicArt&) { s.spell = 1; }},
-        {"spell entry", [](ActiveSpell& s, MagicArt&) { s.flags = ACTIVE_SPELL_FROM_SPELL_ENTRY, s.spell = -1; }},
+        {"art", [](ActiveSpell& s, MagicArt&) { s.art_index = 1; }},
+        {"design", [](ActiveSpell& s, MagicArt&) { s.spell_index = 1; }},
+        {"spell entry", [](ActiveSpell& s, MagicArt&) { s.spell_flags = SPELL_FROM_SKILL, s.spell_index = -1; }},
         {"entry's design", [](ActiveSpell& s, MagicArt& a) {
-             s.flags = ACTIVE_SPELL_FROM_SPELL_ENTRY;
+             s.spell_flags = SPELL_FROM_SKILL;
              a.spell_skills[0]->spell_index = 3;
          }},
         {"template", [](ActiveSpell&, MagicArt& a) { a.spells[0]->template_index = 1; }},
-        {"target step", [](ActiveSpell& s, MagicArt&) { s.target_steps.push_back(2), s.targets.push_back(s.targets[0]); }},
+        {"target step", [](ActiveSpell& s, MagicArt&) { add_target(s, 2); }},
         {"removed effect", [](ActiveSpell& s, MagicArt& a) {
              a.spells[0]->step_uses_skill[1] = 0;
              a.spells[0]->step_effects[1] = -1;
-             s.target_steps.push_back(1), s.targets.push_back(s.targets[0]);
+             add_target(s, 1);
+         }},
+        {"per-step byte missing", [](ActiveSpell& s, MagicArt& a) {
+             a.spells[0]->step_uses_skill.resize(1);
+             add_target(s, 1);
          }},
         {"skill's effect", [](ActiveSpell& s, MagicArt& a) {
              a.effect_skills[0]->effect_index = 2;
-             s.cursors.emplace_back();
+             s.cursors.push_back(std::make_unique<SpellCursor>());
              s.cursor_steps.push_back(1);
+         }},
+        {"empty target", [](ActiveSpell& s, MagicArt&) {
+             s.targets.push_back(nullptr);
+             s.target_steps.push_back(-1);
          }},
     };
     for (const Case& c : cases) {
@@ -254,8 +271,8 @@ TEST_F(SpellVisualsTest, ABadIndexAnywhereInTheSpellDrawsNothing) {
         const int32_t template_index = art().spells[0]->template_index;
         const std::vector<int32_t> effects = art().spells[0]->step_effects;
         const std::vector<uint8_t> uses = art().spells[0]->step_uses_skill;
-        active_spells.assign(1, cast_on(e));
-        c.spoil(active_spells[0], art());
+        cast_only(cast_on(e));
+        c.spoil(*active_spells[0], art());
         const Drawn drawn = feedback([] { draw_active_spells(at_creature()); });
         EXPECT_TRUE(drawn.lines.empty() && drawn.points.empty() && drawn.polygons.empty());
         art().effect_skills[0]->effect_index = effect_index;
@@ -265,7 +282,7 @@ TEST_F(SpellVisualsTest, ABadIndexAnywhereInTheSpellDrawsNothing) {
         art().spell_skills[0]->spell_index = 0;
     }
     // Mended, the same spell draws its caster's crackle: fifteen bolts of five lines.
-    active_spells.assign(1, cast_on(e));
+    cast_only(cast_on(e));
     EXPECT_EQ(feedback([] { draw_active_spells(at_creature()); }).lines.size(), 75u);
 }
 
@@ -277,12 +294,12 @@ TEST_F(SpellVisualsTest, FourGlowsOnOneCreatureDrawThreeEnlargedShellsAndNoneOnA
     for (uint8_t f : creature_of_entry(&shown)->body->meshes[MESH_SLOT_DRAWN].face_shown[0]) shown_faces += f;
     ASSERT_GT(shown_faces, 0u);
 
-    active_spells.assign(1, cast_on(hidden));
+    cast_only(cast_on(hidden));
     Drawn drawn = feedback([] { draw_active_spells(at_creature()); });
     EXPECT_TRUE(drawn.polygons.empty());
     EXPECT_EQ(hidden.visual_count, 0);
 
-    active_spells.assign(1, cast_on(shown));
+    cast_only(cast_on(shown));
     drawn = feedback([] { draw_active_spells(at_creature()); });
     EXPECT_EQ(shown.visual_count, 3);
     // Faces seen edge-on may be dropped by feedback; never more than three shells' worth.
@@ -315,12 +332,12 @@ TEST_F(SpellVisualsTest, FourGlowsOnOneCreatureDrawThreeEnlargedShellsAndNoneOnA
 
 TEST_F(SpellVisualsTest, CrackleBoltsAtAPointStayInTheirBounds) {
     SpellCursor point;
-    point.tile[0] = point.second_tile[0] = 4;
-    point.tile[1] = point.second_tile[1] = 5;
-    point.tile[2] = point.second_tile[2] = 1;
-    point.offset[0] = point.second_offset[0] = 3;
-    point.offset[1] = point.second_offset[1] = 7;
-    point.offset[2] = point.second_offset[2] = 11;
+    point.tile[0] = point.far_tile[0] = 4;
+    point.tile[1] = point.far_tile[1] = 5;
+    point.tile[2] = point.far_tile[2] = 1;
+    point.offset[0] = point.far_offset[0] = 3;
+    point.offset[1] = point.far_offset[1] = 7;
+    point.offset[2] = point.far_offset[2] = 11;
     SpellFrameReference ref;
     ref.tile[0] = 4;
     ref.tile[1] = 5;
@@ -355,10 +372,10 @@ TEST_F(SpellVisualsTest, EachShapeDrawsItsFixedNumberOfElements) {
     auto shape = [](uint8_t kind, uint8_t line_flags = 0, bool zero_length = false) {
         SpellCursor c;
         c.shape = kind;
-        c.second_offset[0] = zero_length ? 0.0f : 10.0f;
-        c.second_tile[0] = zero_length ? 0 : 1;
-        c.second_offset[1] = zero_length ? 0.0f : 40.0f;
-        c.cone = 0.5f;
+        c.far_offset[0] = zero_length ? 0.0f : 10.0f;
+        c.far_tile[0] = zero_length ? 0 : 1;
+        c.far_offset[1] = zero_length ? 0.0f : 40.0f;
+        c.cone_angle = 0.5f;
         c.line_flags = line_flags;
         return c;
     };
@@ -396,9 +413,9 @@ TEST_F(SpellVisualsTest, EachShapeDrawsItsFixedNumberOfElements) {
 TEST_F(SpellVisualsTest, RectangleBoltsStandInsideTheRectangleAndContinuedLinesRunATenUnitStep) {
     SpellCursor rect;
     rect.shape = CURSOR_RECTANGLE;
-    rect.second_tile[0] = 1;
-    rect.second_offset[1] = 30;
-    rect.second_offset[2] = 12;  // far corner (20, -30, 12) in the frame
+    rect.far_tile[0] = 1;
+    rect.far_offset[1] = 30;
+    rect.far_offset[2] = 12;  // far corner (20, -30, 12) in the frame
     const Appearance crackle = appearance_of(APPEARANCE_CRACKLE);
     for (int run = 0; run < 10; ++run) {
         const Drawn drawn = feedback([&] { draw_spell_particles(rect, crackle, SpellFrameReference{}, art()); });
@@ -420,8 +437,8 @@ TEST_F(SpellVisualsTest, RectangleBoltsStandInsideTheRectangleAndContinuedLinesR
     // Continued beyond its end, a line starts at its first point and runs 1000 units along it.
     SpellCursor line;
     line.shape = CURSOR_LINE;
-    line.second_offset[0] = 6;
-    line.second_offset[1] = -8;  // (6, 8, 0) in the frame: unit (0.6, 0.8, 0)
+    line.far_offset[0] = 6;
+    line.far_offset[1] = -8;  // (6, 8, 0) in the frame: unit (0.6, 0.8, 0)
     line.line_flags = LINE_CONTINUES_DIR_2;
     const Appearance dots = appearance_of(APPEARANCE_DOTS);
     const Drawn drawn = feedback([&] { draw_spell_particles(line, dots, SpellFrameReference{}, art()); });
@@ -478,6 +495,154 @@ TEST_F(SpellVisualsTest, SixFlamesCircleTheirPointOnceASecond) {
         EXPECT_NEAR(first[i][1], later[i][1], 0.01f);
     }
     EXPECT_GT(std::fabs(first[1][0] - half[1][0]) + std::fabs(first[1][1] - half[1][1]), 1.0f);
+}
+
+TEST_F(SpellVisualsTest, AGroundSymbolFansFourTrianglesOverTheCreaturesTileRaisedAtTheCentre) {
+    CreatureEntry& e = add_creature(true);  // its tile's corner is at (-10, 10, 0) in the frame
+    const Appearance symbol = appearance_of(APPEARANCE_GROUND_SYMBOL, 3);
+    const ThingRef target = creature_ref(e);
+    // Without its texture the symbol is not drawn at all.
+    EXPECT_TRUE(feedback([&] { draw_spell_visual(target, symbol, at_creature(), art()); }).polygons.empty());
+
+    art().symbol_textures.push_back(std::make_unique<TextureImage>());
+    art().symbol_textures.back()->texture = 7;
+    art().symbol_texture_owners.push_back(&symbol);
+    const Drawn drawn = feedback([&] { draw_spell_visual(target, symbol, at_creature(), art()); });
+    // With no ground loaded every corner is at height 0; the centre is lifted by 1. Each triangle
+    // runs from one tile corner to the next and closes on the centre.
+    const std::vector<std::vector<Point>> expected = {
+        {{10, 10, 0}, {-10, 10, 0}, {0, 0, 1}},
+        {{-10, 10, 0}, {-10, -10, 0}, {0, 0, 1}},
+        {{10, -10, 0}, {10, 10, 0}, {0, 0, 1}},
+        {{-10, -10, 0}, {10, -10, 0}, {0, 0, 1}},
+    };
+    ASSERT_EQ(drawn.polygons.size(), expected.size());
+    for (size_t t = 0; t < expected.size(); ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(drawn.polygons[t].size(), 3u);
+        // Feedback may start a polygon at any of its corners; match the cycle.
+        size_t start = 0;
+        while (start < 3 && std::fabs(drawn.polygons[t][start][0] - expected[t][0][0]) +
+                                    std::fabs(drawn.polygons[t][start][1] - expected[t][0][1]) > 0.05f)
+            ++start;
+        ASSERT_LT(start, 3u);
+        for (size_t k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(drawn.polygons[t][(start + k) % 3][a], expected[t][k][a], 0.05f) << k << " " << a;
+    }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(SpellVisualsTest, ConeRaysStepFromTheApexWithinTheConeAroundTheirAxis) {
+    struct Case {
+        const char* what;
+        int32_t far_tile[3];
+        float cone;
+    };
+    // Along world x, and slanting across all three axes.
+    const Case cases[] = {
+        {"narrow along x", {50, 0, 0}, 0.8f},
+        {"wide and slanting", {24, -12, 36}, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpellCursor cone;
+        cone.shape = CURSOR_CONE;
+        cone.offset[0] = 4;
+        cone.offset[1] = 6;
+        cone.offset[2] = 2;
+        for (int a = 0; a < 3; ++a) {
+            cone.far_tile[a] = c.far_tile[a];
+            cone.far_offset[a] = cone.offset[a];
+        }
+        cone.cone_angle = c.cone;
+        const Point apex{4, -6, 2};
+        const Point d{c.far_tile[0] * 20.0f, -c.far_tile[1] * 20.0f, c.far_tile[2] * 20.0f};
+        const float reach = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const Point axis{d[0] / reach, d[1] / reach, d[2] / reach};
+        const float w = std::sqrt(1 - c.cone * c.cone);
+        const float jitter = 4 * std::sqrt(3.0f);  // (0..100 - 50) x 0.08 on each axis
+        float widest = 0;
+        for (int run = 0; run < 10; ++run) {
+            const Drawn drawn = feedback([&] { draw_spell_particles(cone, appearance_of(APPEARANCE_CRACKLE), SpellFrameReference{}, art()); });
+            ASSERT_EQ(drawn.lines.size(), 50u);
+            for (size_t i = 0; i < drawn.lines.size(); ++i) {
+                const auto& line = drawn.lines[i];
+                const Point& from = i % 10 == 0 ? apex : drawn.lines[i - 1][1];
+                for (int a = 0; a < 3; ++a) ASSERT_NEAR(line[0][a], from[a], 0.01f) << "ray " << i / 10 << " step " << i % 10;
+                // Each step goes a tenth of the reach times the cone value along the axis, and at
+                // most a tenth of the reach times sqrt(1 - c^2) across it.
+                const Point step{line[1][0] - line[0][0], line[1][1] - line[0][1], line[1][2] - line[0][2]};
+                const float along = step[0] * axis[0] + step[1] * axis[1] + step[2] * axis[2];
+                const Point across{step[0] - along * axis[0], step[1] - along * axis[1], step[2] - along * axis[2]};
+                const float side = std::sqrt(across[0] * across[0] + across[1] * across[1] + across[2] * across[2]);
+                EXPECT_NEAR(along, 0.1f * reach * c.cone, jitter + 0.05f);
+                EXPECT_LE(side, 0.1f * reach * w + jitter + 0.05f);
+                widest = std::max(widest, side);
+            }
+        }
+        EXPECT_GT(widest, 0.4f * 0.1f * reach * w);  // the rays do spread over the cone
+    }
+    // Dots of a cone: ten points a ray, each ray beginning at the apex.
+    SpellCursor cone;
+    cone.shape = CURSOR_CONE;
+    cone.far_tile[0] = 5;
+    cone.cone_angle = 0.6f;
+    const Drawn dots = feedback([&] { draw_spell_particles(cone, appearance_of(APPEARANCE_DOTS), SpellFrameReference{}, art()); });
+    ASSERT_EQ(dots.points.size(), 50u);
+    for (size_t r = 0; r < 5; ++r)
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(dots.points[r * 10][a], 0.0f, 0.01f);
+}
+
+TEST_F(SpellVisualsTest, APlaceTargetCarriesEveryFieldOfItsCursorAndDrawsWhereTheCursorWould) {
+    SpellCursor cursor;
+    cursor.shape = CURSOR_LINE;
+    cursor.tile[0] = 3, cursor.tile[1] = -4, cursor.tile[2] = 5;
+    cursor.offset[0] = 1.25f, cursor.offset[1] = 2.5f, cursor.offset[2] = 3.75f;
+    cursor.far_tile[0] = 6, cursor.far_tile[1] = -7, cursor.far_tile[2] = 8;
+    cursor.far_offset[0] = 4.5f, cursor.far_offset[1] = 5.5f, cursor.far_offset[2] = 6.5f;
+    cursor.cone_angle = 0.375f;
+    cursor.line_flags = LINE_CONTINUES_DIR_2;
+    cursor.velocity[0] = 9;
+
+    ThingRef place;
+    place_from_cursor(cursor, place);
+    EXPECT_EQ(place.kind, THING_LOCATION);
+    EXPECT_EQ(place.tile_y, -4);
+    SpellCursor back;
+    cursor_from_place(place, back);
+    EXPECT_EQ(back.shape, cursor.shape);
+    EXPECT_EQ(back.line_flags, cursor.line_flags);
+    EXPECT_EQ(back.cone_angle, cursor.cone_angle);
+    EXPECT_EQ(back.velocity[0], 0.0f);  // the motion is the cursor's own
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(back.tile[a], cursor.tile[a]);
+        EXPECT_EQ(back.offset[a], cursor.offset[a]);
+        EXPECT_EQ(back.far_tile[a], cursor.far_tile[a]);
+        EXPECT_EQ(back.far_offset[a], cursor.far_offset[a]);
+    }
+    // Resetting a place clears the first point's offsets and keeps the far point.
+    ThingRef cleared = place;
+    reset_thing_ref(cleared);
+    cursor_from_place(cleared, back);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(back.offset[a], 0.0f);
+        EXPECT_EQ(back.far_tile[a], cursor.far_tile[a]);
+        EXPECT_EQ(back.far_offset[a], cursor.far_offset[a]);
+    }
+
+    // Drawn as a target, the place gives what the cursor gives under the same draws.
+    SpellFrameReference ref;
+    ref.tile[0] = 3, ref.tile[1] = -4, ref.tile[2] = 5;
+    const Appearance dots = appearance_of(APPEARANCE_DOTS);
+    const int32_t seed = random_state;
+    const Drawn as_cursor = feedback([&] { draw_spell_particles(cursor, dots, ref, art()); });
+    random_state = seed;
+    const Drawn as_target = feedback([&] { draw_spell_visual(place, dots, ref, art()); });
+    ASSERT_EQ(as_cursor.points.size(), 101u);
+    ASSERT_EQ(as_target.points.size(), as_cursor.points.size());
+    for (size_t i = 0; i < as_cursor.points.size(); ++i)
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(as_target.points[i][a], as_cursor.points[i][a]);
 }
 
 }  // namespace
