@@ -29,6 +29,11 @@ void draw_creature_marks(const GameViewState& view, const FrameCamera& camera, u
 // Yellow diamonds on the items lying in tiles, magenta ones on the flying objects.
 void draw_thing_diamonds(const FrameCamera& camera);
 
+// The outline of the area being placed (view.target_shape, view.point_index) from the first
+// point of get_target_ref, the cursor being the frame's origin; each group of lines in a fresh
+// red shade when `verdict` (check_target_cursor_range) refuses the cursor, else green.
+void draw_area_outline(const GameViewState& view, const FrameCamera& camera, int32_t verdict);
+
 // The look/target cursor in mouse modes 2 and 3 while it is shown: the outline of the area
 // being placed (target mode), the height guide, the line to the player and the spokes.
 void draw_look_cursor(GameViewState& view, const FrameCamera& camera, uint32_t now);
