@@ -1,6 +1,7 @@
 // Stand-ins for the targeting helpers still to be built, under their final names: the current
 // designation (get, set, finish), the range check of the look/target cursor and the list of
-// things near the cursor. Each leaves a trace line so callers can be checked.
+// things near the cursor. Designating, committing and gathering leave a trace line so callers
+// can be checked; the two questions the frame asks every frame leave none.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ ThingRef* get_target_ref(const GameViewState& view);
 // Makes the reference the current designation (the player's secondary target, or in
 // spell-target mode a copy over the asking spell's last candidate).
 void designate_target(GameViewState& view, ThingRef& ref);
-// Finishes a designation. Stand-in: closes the chooser and returns to mouse mode 0.
+// Finishes a designation. Stand-in: outside spell-target mode closes the chooser and returns to
+// mouse mode 0; a waiting spell's count of targets is left to the spells.
 void commit_target(GameViewState& view);
 // 0 when the cursor may take the next point of the target shape. Stand-in: always 0.
 int32_t check_target_cursor_range(const GameViewState& view);
