@@ -171,9 +171,6 @@ void free_screen_data(ScreenEntry& entry) {
     entry.data = nullptr;
 }
 
-namespace {
-
-// Every in-game screen draws in screen pixels, y down, without fog, depth or textures.
 void set_screen_2d_state() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -184,6 +181,8 @@ void set_screen_2d_state() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
 }
+
+namespace {
 
 void draw_world_view_frame() {
     GameViewState* view = find_world_view();
