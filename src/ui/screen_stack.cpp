@@ -172,6 +172,8 @@ void free_screen_data(ScreenEntry& entry) {
 }
 
 void set_screen_2d_state() {
+    // The world view leaves the viewport on its 3D view; a screen covers the whole window.
+    glViewport(0, 0, window_width, window_height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, screen_width, screen_height - 1, -1.0, -1.0, 1.0);
