@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "render/body_meshes.h"
 #include "render/body_textures.h"
+#include "render/creature_model_build.h"
 #include "sim/action_queues.h"
 #include "sim/body_instantiation.h"
 #include "sim/body_teardown.h"
@@ -138,17 +139,20 @@ void add_natural_strikes(CreatureHandle& handle, const BodyDefinition& definitio
     }
 }
 
-// A body split into more pieces than its definition has parts gets a model of its own (and its
-// own tracts, since the definition's no longer name its parts). The caste template carries no
-// textures yet, so no unsplit body needs an own model.
+// A body gets a model of its own when its part list differs from its caste's (branches were
+// split; it then keeps its own tracts too) or when its caste's template shows growth frills or
+// branches, which differ from body to body.
 void give_model(Creature& creature) {
     CreatureBody& body = *creature.body;
     const BodyDefinition* definition = body.body_definition;
-    if (!definition || body.parts.parts.size() == definition->parts.size()) return;
+    if (!definition) return;
+    const bool split = body.parts.parts.size() != definition->parts.size();
+    if (!split && definition->model.overlay_textures.empty()) return;
     body.model_kind = MODEL_OWN;
     body.own_model = std::make_unique<CreatureModel>();
     body.own_model->model_seed = step_random();
     assemble_creature_model(body, *definition);
+    if (!split) return;
     body.model_kind = MODEL_OWN_WITH_TRACTS;
     init_body_tracts(body);
 }

@@ -105,7 +105,7 @@ double measure_model_height(const CreatureBody& body) {
     const std::vector<int32_t>& faces = body.model_kind == MODEL_FROM_TEMPLATE ? body.body_definition->model.face_corners
                                         : body.own_model                      ? body.own_model->face_corners
                                                                               : no_faces;
-    return model_height_of(faces, body.meshes[HEIGHT_MESH_SLOT].sized_vertices);
+    return model_height_of(faces, body.meshes[HEIGHT_MESH_SLOT].vertices);
 }
 
 double part_reach(double size, int16_t shape_kind, float length_to_width) {

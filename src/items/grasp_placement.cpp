@@ -32,7 +32,10 @@ void place_held_body(ItemInstance& item, int32_t slot, CreatureBody& holder, con
     // The rest pose marks only the first model whose part shows in this slot.
     rebuild_body_slot(held, slot, first_shown_model(held, slot));
     add_to_points(posed.origins, origin, 1.0);
-    add_to_points(posed.sized_vertices, origin, holder.size_factor);
+    // The joints move with the origins, or a bone frame or model point read later would span
+    // from the hand back to where the body was posed.
+    add_to_points(posed.joints, origin, 1.0);
+    add_to_points(posed.vertices, origin, holder.size_factor);
     held.facing = 0;
     held.target_facing = 0;
     // Nothing stops a body from holding the item it lies in, or two corpses each other; the

@@ -1,26 +1,24 @@
-// Building a body's own model and posing its eleven mesh slots. Stand-ins until the body mesh
-// code exists: the model and the slots' mesh lists stay empty (so a model height measures 0) and
-// the slots hold only the pose laid out from the body plan (render/body_pose.h), but every
-// caller already calls them where and with what the real ones take.
+// A body's eleven mesh slots as a whole: sizing them to the body's source model and posing the
+// rest and movement poses, which faces and models of the slots are shown, and which models rest
+// on the ground.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-struct BodyDefinition;
 struct CreatureBody;
 
-// Fills the body's own model (which must be empty) from its parts' model files, drawing from
-// the model's seed and restoring random_state afterwards.
-void assemble_creature_model(CreatureBody& body, const BodyDefinition& definition);
-
-// Resizes and rebuilds the body's mesh slots; resting holds one byte per model, non-zero for a
-// model that carries the body's weight. Clears both mesh-stale bytes.
+// Resizes all eleven slots to the body's source model (the caste template for model kind 0, its
+// own model otherwise; added elements 0), reruns the visibility, then poses slot 3 and the
+// movement slots 4 to 7 by model kind. resting holds one byte per model, non-zero for a model
+// that carries the body's weight. Slots 0 to 2 and 8 to 10 are left to the callers. Clears both
+// mesh-stale bytes.
 void rebuild_body_meshes(CreatureBody& body, const std::vector<uint8_t>& resting);
 // The resting bytes for rebuild_body_meshes: the models of the body's primary-stance parts and
-// adjuncts.
+// adjuncts. A carried body rests on its first shown model instead (first_shown_model).
 std::vector<uint8_t> resting_models(const CreatureBody& body);
-// Which models of the body are shown, from the parts and adjuncts it still has (all: every model),
-// in all eleven slots. Stand-in until the body meshes exist: only the shown flags of each slot's
-// models are kept, from the body's own model or, for a template body, the component states.
+// Which models and faces of the body are shown, from the parts and adjuncts it still has (all:
+// every model), worked out on slot 0 and copied into the other ten. A model covered whole by an
+// item with a simple creature representation hides its ordinary faces but counts as present
+// for the caps of its neighbours.
 void update_mesh_visibility(CreatureBody& body, bool all);

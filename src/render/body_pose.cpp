@@ -4,131 +4,143 @@
 #include <cmath>
 #include <vector>
 
-#include "sim/body_lookup.h"
+#include "render/body_posing.h"
 #include "sim/creature_body.h"
 
 namespace {
 
-// Connection locations: 1 to 9 on the parent's top, 10 to 18 on its bottom, the rest on a side,
-// whose second word may again say top or bottom.
-enum class Side { top, bottom, middle, upper, lower };
+size_t list_size(const std::vector<int16_t>* list) { return list ? list->size() : 0; }
 
-Side side_of(int16_t location) {
-    if (location >= 1 && location <= 9) return Side::top;
-    if (location >= 10 && location <= 18) return Side::bottom;
-    // Each side face has nine codes: the face alone, then four with a top or bottom word.
-    if (location >= 19 && location < 55) {
-        const int within = (location - 19) % 9;
-        const int face = (location - 19) / 9;
-        // Right and Left: Top, Top/x, Top/y, Bottom, Bottom/x, Bottom/y; Front and Back: Top and
-        // its two, then Right, Left, Bottom and its two.
-        if (face < 2) return within >= 1 && within <= 3 ? Side::upper : within >= 4 && within <= 6 ? Side::lower : Side::middle;
-        return within >= 1 && within <= 3 ? Side::upper : within >= 6 ? Side::lower : Side::middle;
-    }
-    return Side::middle;
+size_t model_count(const PoseSource& source) {
+    return std::min(list_size(source.model_parts), list_size(source.model_adjuncts));
 }
 
-// Half the height of a component: a cube of its volume.
-float half_height(double size) { return size > 0 ? static_cast<float>(0.5 * std::pow(size, 0.333)) : 0.0f; }
+// Model m's rest vertex range [begin, end) in floats; empty for starts that run backwards or
+// past the vertices (a corrupt model draws nothing and measures nothing).
+void vertex_range(const PoseSource& source, size_t m, size_t& begin, size_t& end) {
+    begin = end = 0;
+    if (!source.model_vertex_starts || !source.vertices || m + 1 >= source.model_vertex_starts->size()) return;
+    const int32_t first = (*source.model_vertex_starts)[m];
+    const int32_t last = (*source.model_vertex_starts)[m + 1];
+    if (first < 0 || last < first || static_cast<size_t>(last) > source.vertices->size()) return;
+    begin = static_cast<size_t>(first);
+    end = static_cast<size_t>(last);
+}
+
+// x, y, z of model m in a per-model list; zeros when the list is short.
+void model_triple(const std::vector<float>* list, size_t m, float out[3]) {
+    for (size_t i = 0; i < 3; ++i) out[i] = list && 3 * m + i < list->size() ? (*list)[3 * m + i] : 0.0f;
+}
+
+void measure_model(const PoseSource& source, size_t m, float& reach, float& half_height) {
+    float origin[3], joint[3];
+    model_triple(source.model_origins, m, origin);
+    model_triple(source.model_joints, m, joint);
+    size_t begin = 0, end = 0;
+    vertex_range(source, m, begin, end);
+    float farthest = 0, low = 0, high = 0;
+    for (size_t i = begin; i + 3 <= end; i += 3) {
+        const std::vector<float>& v = *source.vertices;
+        const float d[3] = {origin[0] + v[i] - joint[0], origin[1] + v[i + 1] - joint[1], origin[2] + v[i + 2] - joint[2]};
+        farthest = std::max(farthest, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (i == begin || v[i + 2] < low) low = v[i + 2];
+        if (i == begin || v[i + 2] > high) high = v[i + 2];
+    }
+    reach = std::sqrt(farthest);
+    half_height = 0.5f * (high - low);
+}
+
+// The two measures of model m: the body's kept ones when they fit its model, else measured now.
+void measures_of(const CreatureBody& body, const PoseSource& source, size_t m, float& reach, float& half_height) {
+    if (body.model_measures.size() == 2 * model_count(source)) {
+        reach = body.model_measures[2 * m];
+        half_height = body.model_measures[2 * m + 1];
+        return;
+    }
+    measure_model(source, m, reach, half_height);
+}
+
+const MeshSlot& drawn_slot(const CreatureBody& body) { return body.meshes[MESH_SLOT_DRAWN]; }
+
+bool posed(const MeshSlot& slot, size_t m) { return 3 * m + 2 < slot.joints.size() && 3 * m + 2 < slot.origins.size(); }
+
+void fill_point(const CreatureBody& body, const PoseSource& source, size_t m, ModelPoint& point) {
+    const MeshSlot& slot = drawn_slot(body);
+    point = ModelPoint{};
+    for (size_t i = 0; i < 3; ++i) {
+        point.first[i] = slot.joints[3 * m + i];
+        point.second[i] = slot.origins[3 * m + i];
+    }
+    float half_height = 0;
+    measures_of(body, source, m, point.radius, half_height);
+    point.part = (*source.model_parts)[m];
+    point.adjunct = (*source.model_adjuncts)[m];
+}
 
 }  // namespace
 
-const PoseNode* find_pose_node(const CreatureBody& body, int32_t part, int32_t adjunct) {
-    for (const PoseNode& node : body.meshes[MESH_SLOT_DRAWN].pose_nodes)
-        if (node.part == part && node.adjunct == adjunct) return &node;
-    return nullptr;
+void measure_models(const PoseSource& source, std::vector<float>& measures) {
+    const size_t count = model_count(source);
+    measures.assign(2 * count, 0.0f);
+    for (size_t m = 0; m < count; ++m) measure_model(source, m, measures[2 * m], measures[2 * m + 1]);
 }
 
-// Each part is a block as tall as a cube of its volume, its centre taken as its joint: stacked on
-// its parent's top or hung from its bottom by its connection; on a side it sits level with the
-// parent (raised or lowered by half when the side names top or bottom). A part without a
-// connection hangs below when the body stands on it, else sits level. Adjuncts sit at their
-// part's centre with their own height. Then the whole is lifted so its lowest point is at 0.
-void lay_out_plan_pose(const CreatureBody& body, MeshSlot& slot) {
-    slot.pose_nodes.clear();
-    if (!body.part_definition_source) return;
-    const auto& parts = body.parts.parts;
-    std::vector<float> centre(parts.size(), 0.0f);
-    for (size_t k = 0; k < parts.size(); ++k) {
-        const BodyPart& part = *parts[k];
-        const BodyComponent* component = component_definition(body, static_cast<int32_t>(k), -1);
-        const float half = half_height(part.state.size);
-        const int32_t up = part.parent;
-        if (up >= 0 && static_cast<size_t>(up) < k) {
-            const float parent_centre = centre[static_cast<size_t>(up)];
-            const float parent_half = half_height(parts[static_cast<size_t>(up)]->state.size);
-            Side side = component ? side_of(component->connection_location) : Side::middle;
-            if (component && component->connection_location == CONNECTION_NONE && component->stance_part)
-                side = Side::bottom;
-            switch (side) {
-                case Side::top: centre[k] = parent_centre + parent_half + half; break;
-                case Side::bottom: centre[k] = parent_centre - parent_half - half; break;
-                case Side::upper: centre[k] = parent_centre + parent_half * 0.5f; break;
-                case Side::lower: centre[k] = parent_centre - parent_half * 0.5f; break;
-                case Side::middle: centre[k] = parent_centre; break;
-            }
-        }
-        slot.pose_nodes.push_back(PoseNode{static_cast<int16_t>(k), -1, centre[k], half});
-        for (size_t a = 0; a < part.adjuncts.size(); ++a)
-            slot.pose_nodes.push_back(
-                PoseNode{static_cast<int16_t>(k), static_cast<int16_t>(a), centre[k], half_height(part.adjuncts[a]->state.size)});
-    }
-    float lowest = 0;
-    bool any = false;
-    for (const PoseNode& node : slot.pose_nodes)
-        if (node.adjunct < 0 && (!any || node.joint_height - node.half_extent < lowest)) {
-            lowest = node.joint_height - node.half_extent;
-            any = true;
-        }
-    for (PoseNode& node : slot.pose_nodes) node.joint_height -= lowest;
+void measure_body_models(CreatureBody& body) { measure_models(pose_source(body), body.model_measures); }
+
+int32_t model_of_component(const CreatureBody& body, int32_t part, int32_t adjunct) {
+    const PoseSource source = pose_source(body);
+    const size_t count = model_count(source);
+    const int32_t wanted_adjunct = adjunct < 0 ? -1 : adjunct;
+    for (size_t m = 0; m < count; ++m)
+        if ((*source.model_parts)[m] == part && (*source.model_adjuncts)[m] == wanted_adjunct)
+            return static_cast<int32_t>(m);
+    return -1;
 }
 
 void body_model_points(const CreatureBody& body, std::vector<ModelPoint>& points) {
     points.clear();
-    for (const PoseNode& node : body.meshes[MESH_SLOT_DRAWN].pose_nodes) {
-        ModelPoint point;
-        point.first[2] = node.joint_height;
-        point.second[2] = node.joint_height - node.half_extent;
-        point.radius = node.half_extent;
-        point.part = node.part;
-        point.adjunct = node.adjunct;
-        points.push_back(point);
+    const PoseSource source = pose_source(body);
+    const size_t count = model_count(source);
+    for (size_t m = 0; m < count && posed(drawn_slot(body), m); ++m) {
+        points.emplace_back();
+        fill_point(body, source, m, points.back());
     }
 }
 
 void body_model_half_extents(const CreatureBody& body, float half_extents[3]) {
-    float widest = 0;
-    float top = 0;
-    for (const PoseNode& node : body.meshes[MESH_SLOT_DRAWN].pose_nodes) {
-        widest = std::max(widest, node.half_extent);
-        top = std::max(top, node.joint_height + node.half_extent);
-    }
-    half_extents[0] = widest;
-    half_extents[1] = widest;
-    half_extents[2] = 0.5f * top;
-}
-
-bool find_model_point(const CreatureBody& body, int32_t part, int32_t adjunct, ModelPoint& point) {
-    const PoseNode* node = find_pose_node(body, part, adjunct);
-    if (!node) return false;
-    point = ModelPoint{};
-    point.first[2] = node->joint_height;
-    point.second[2] = node->joint_height - node->half_extent;
-    point.radius = node->half_extent;
-    point.part = node->part;
-    point.adjunct = node->adjunct;
-    return true;
+    for (size_t i = 0; i < 3; ++i) half_extents[i] = body.body_definition ? body.body_definition->model_extents[i] : 0.0f;
 }
 
 bool find_model_point_of_model(const CreatureBody& body, int32_t model, ModelPoint& point) {
-    if (model < 0) return false;
+    const PoseSource source = pose_source(body);
+    if (model < 0 || static_cast<size_t>(model) >= model_count(source) || !posed(drawn_slot(body), static_cast<size_t>(model)))
+        return false;
+    fill_point(body, source, static_cast<size_t>(model), point);
+    return true;
+}
+
+bool find_model_point(const CreatureBody& body, int32_t part, int32_t adjunct, ModelPoint& point) {
+    return find_model_point_of_model(body, model_of_component(body, part, adjunct), point);
+}
+
+bool part_band_in_pose(const CreatureBody& body, int32_t part, float& low, float& high) {
+    const PoseSource source = pose_source(body);
     const auto& parts = body.parts.parts;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (!parts[k]) continue;
-        if (parts[k]->state.model_part == model) return find_model_point(body, static_cast<int32_t>(k), -1, point);
-        for (size_t a = 0; a < parts[k]->adjuncts.size(); ++a)
-            if (parts[k]->adjuncts[a] && parts[k]->adjuncts[a]->state.model_part == model)
-                return find_model_point(body, static_cast<int32_t>(k), static_cast<int32_t>(a), point);
+    // Up the tree to the first part with a model; parents come before their children, so the
+    // walk ends even in a corrupt tree.
+    int32_t model = -1;
+    for (int32_t k = part; k >= 0 && static_cast<size_t>(k) < parts.size() && parts[static_cast<size_t>(k)];) {
+        model = model_of_component(body, k, -1);
+        if (model >= 0) break;
+        const int32_t up = parts[static_cast<size_t>(k)]->parent;
+        if (up >= k) break;
+        k = up;
     }
-    return false;
+    if (model < 0 || !posed(drawn_slot(body), static_cast<size_t>(model))) return false;
+    float reach = 0, half_height = 0;
+    measures_of(body, source, static_cast<size_t>(model), reach, half_height);
+    const float joint = drawn_slot(body).joints[3 * static_cast<size_t>(model) + 2];
+    low = joint - half_height;
+    high = joint + half_height;
+    return true;
 }

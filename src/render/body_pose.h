@@ -1,23 +1,29 @@
-// Where each part and adjunct of a body sits up and down in a pose: its model node, the height
-// of the node's joint and the node's vertical half-extent, which is all the reach of a blow
-// needs of a posed body. Stand-in until the body meshes are posed: the nodes are laid out from
-// the body plan (parts stacked on their parents, sized by their volume) and kept in each mesh
-// slot's pose_nodes; the posed meshes will fill the same records from the model's joints and
-// extents.
+// What other subsystems read of a body's drawn pose: each model's point (its posed joint and
+// origin) with the reach of its vertices, the vertical band a part fills for blows, and the half
+// extents of the body's model for the creature-hit box. Models are those of the body's pose
+// source (render/body_posing.h): its caste template, or its own model for model kinds 1 and 2.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "render/mesh_slot.h"
-
 struct CreatureBody;
+struct PoseSource;
 
-// The node of (part, adjunct) in the body's drawn slot; null when the slot has none for it.
-const PoseNode* find_pose_node(const CreatureBody& body, int32_t part, int32_t adjunct);
+// Two floats per model of the source: how far its rest vertices reach from its joint, and half
+// the z span of its rest vertices (model scale). Posing turns a model about its joint without
+// stretching it, so neither changes with the pose.
+void measure_models(const PoseSource& source, std::vector<float>& measures);
+// Fills body.model_measures for the body's current model. The readers below measure afresh
+// while it does not match the model count, so this only saves the walk over the vertices.
+void measure_body_models(CreatureBody& body);
+
+// The model of (part, adjunct) in the body's pose source; -1 when it has none.
+int32_t model_of_component(const CreatureBody& body, int32_t part, int32_t adjunct);
 
 // A point of the body's model that things in flight strike and leave from: two positions (its
-// joint and its far end, model scale, x forward, z up), its radius and the part it belongs to.
+// posed joint and origin, model scale, x right, y front, z up), the reach of the model's vertices
+// from the first, and the part it belongs to.
 struct ModelPoint {
     float first[3] = {0, 0, 0};
     float second[3] = {0, 0, 0};
@@ -26,18 +32,17 @@ struct ModelPoint {
     int16_t adjunct = -1;  // -1 the part itself
 };
 
-// The body's model points, and the half extents of its model along x, y, z (model scale).
-// Stand-ins until the body meshes are posed: one point per node of the drawn slot's pose, on the
-// vertical axis from the node's joint down by its half extent, its radius the half extent; the
-// model's half extents are the widest node's and half the pose's height.
+// The body's model points, one per model posed in its drawn slot, in model order.
 void body_model_points(const CreatureBody& body, std::vector<ModelPoint>& points);
+// The half extents of the body's model along x, y, z (model scale): the caste template's
+// extents; zero without a definition.
 void body_model_half_extents(const CreatureBody& body, float half_extents[3]);
-// The model point of (part, adjunct), or of the part that model `model` of the template stands
-// for; false when the body has none.
+// The model point of (part, adjunct), or of model `model`; false when the body has none posed.
 bool find_model_point(const CreatureBody& body, int32_t part, int32_t adjunct, ModelPoint& point);
 bool find_model_point_of_model(const CreatureBody& body, int32_t model, ModelPoint& point);
 
-// Stand-in pose: one node per part and adjunct of the body, in part order, each part followed
-// by its adjuncts, laid out from the body plan; replaces the slot's nodes. A body without a
-// definition gets none.
-void lay_out_plan_pose(const CreatureBody& body, MeshSlot& slot);
+// The vertical band of a part in the drawn pose (model scale, up from the body's base): its
+// joint height less and plus its model's half height. A part without a model of its own is drawn
+// within its nearest ancestor that has one and takes that band; false when there is none or the
+// drawn slot is not posed.
+bool part_band_in_pose(const CreatureBody& body, int32_t part, float& low, float& high);

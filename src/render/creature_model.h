@@ -1,36 +1,39 @@
-// A body's own display model and the textures built for a body. The body mesh code fills the
-// model; until it exists the lists stay as creation leaves them, but every list a real model
-// has is here so that copies and teardown already treat them right.
+// A body's own display model and the textures built for a body. The model's lists mean what the
+// caste template's lists of the same name mean; it holds geometry only (its faces index the caste
+// template's textures, posing applies the caste template's morphs through its own
+// source_vertex_map). Built by render/creature_model_build.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/gl_window.h"
 
-// A body's own model (bodies not drawn from their caste's model template). The lists mean what
-// the model template's lists of the same name mean; the two-list fields hold the reduced
-// detail levels 1 and 2.
+// A body's own model (bodies not drawn from their caste's model template). The two-element fields
+// hold the reduced detail levels 1 (approximated) and 2 (trashy).
 struct CreatureModel {
     std::vector<int32_t> face_corners;  // three per triangle, three times a vertex number
     std::vector<float> face_uvs;        // six per triangle
+    // Below the caste template's part_textures count a part texture, from there on an overlay.
     std::vector<int32_t> face_textures;
-    std::vector<uint8_t> face_kinds;
+    std::vector<uint8_t> face_kinds;    // FACE_KIND; 3 for absent frills and what a shown frill removes
     std::vector<int16_t> face_models;
-    std::vector<int32_t> face_sources;  // -1 for triangles the builder makes
-    std::vector<int32_t> reduced_corners[2];
-    std::vector<float> reduced_uvs[2];
-    std::vector<int32_t> reduced_textures[2];
-    std::vector<uint8_t> reduced_kinds[2];
-    std::vector<int16_t> reduced_models[2];
-    std::vector<int32_t> reduced_sources[2];
+    std::vector<int32_t> face_sources;  // the triangle's number in its model file, -1 for built ones
+    std::array<std::vector<int32_t>, 2> reduced_corners;
+    std::array<std::vector<float>, 2> reduced_uvs;
+    std::array<std::vector<int32_t>, 2> reduced_textures;
+    std::array<std::vector<uint8_t>, 2> reduced_kinds;
+    std::array<std::vector<int16_t>, 2> reduced_models;
+    std::array<std::vector<int32_t>, 2> reduced_sources;
     std::vector<float> model_origins;  // x, y, z per model
     std::vector<float> model_joints;   // x, y, z per model
     std::vector<int16_t> model_parts;  // index in the body's own part tree, per model
     std::vector<int16_t> model_adjuncts;  // -1 the part itself
     std::vector<int16_t> model_parents;   // -1 a root
     std::vector<float> model_lengths;
-    std::vector<int16_t> model_vertex_starts;
+    // 0, then the float count of `vertices` after each model; int32 like the template's.
+    std::vector<int32_t> model_vertex_starts;
     std::vector<float> vertices;  // x, y, z per vertex, from its model's origin
     std::vector<int32_t> source_vertex_map;
     uint8_t sense_centre_model = 0;

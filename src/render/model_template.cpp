@@ -3,7 +3,6 @@
 #include "render/model_template.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -122,15 +121,6 @@ void add_branch_texture(ModelTemplate& model, const BodyComponent& component, si
     model.overlay_growths.push_back(-1);
 }
 
-void push_trashy(ModelTemplate& model, int32_t a, float au, float av, int32_t b, float bu, float bv, int32_t c,
-                 float cu, float cv) {
-    model.reduced_corners[1].insert(model.reduced_corners[1].end(), {a * 3, b * 3, c * 3});
-    model.reduced_uvs[1].insert(model.reduced_uvs[1].end(), {au, av, bu, bv, cu, cv});
-    model.reduced_textures[1].push_back(0);
-    model.reduced_kinds[1].push_back(0);
-    model.reduced_models[1].push_back(0);
-}
-
 }  // namespace
 
 void init_model_template(ModelTemplate& model) { model = ModelTemplate{}; }
@@ -154,10 +144,7 @@ void build_body_model_template(BodyDefinition& body) {
     if (models == 0) return;
 
     ModelBuildScratch scratch;
-    scratch.model_count = models;
-    scratch.sockets.assign(static_cast<size_t>(models), {0, 0, 0, 0});
-    scratch.socket_found.assign(static_cast<size_t>(models), 0);
-    scratch.leaf_flags.assign(static_cast<size_t>(models), 0);
+    prepare_build_scratch(scratch, models);
     model.model_vertex_starts.push_back(0);
     for (size_t k = 0; k < body.parts.size(); ++k) {
         if (!body.parts[k]) continue;
@@ -167,40 +154,9 @@ void build_body_model_template(BodyDefinition& body) {
     }
     scratch = ModelBuildScratch{};
 
-    // The extreme vertices; strict comparisons keep the first of equals.
-    float lowest = FLT_MAX, highest = -FLT_MAX, best_xp = -FLT_MAX, best_xm = FLT_MAX, best_yp = -FLT_MAX;
-    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    int32_t top = 0, xp = 0, xm = 0, yp = 0;
-    bool any = false;
-    const size_t built = model.model_parts.size();
-    for (size_t m = 0; m < built && m + 1 < model.model_vertex_starts.size() && m * 3 + 2 < model.model_origins.size();
-         ++m) {
-        const float* o = &model.model_origins[m * 3];
-        const size_t end = std::min(static_cast<size_t>(model.model_vertex_starts[m + 1]), model.vertices.size());
-        for (size_t i = static_cast<size_t>(model.model_vertex_starts[m]); i + 3 <= end; i += 3) {
-            const float p[3] = {o[0] + model.vertices[i], o[1] + model.vertices[i + 1], o[2] + model.vertices[i + 2]};
-            const int32_t v = static_cast<int32_t>(i / 3);
-            any = true;
-            if (p[2] < lowest) lowest = p[2];
-            if (p[2] > highest) highest = p[2], top = v;
-            if (p[0] - p[2] > best_xp) best_xp = p[0] - p[2], xp = v;
-            if (p[0] - p[2] < best_xm) best_xm = p[0] - p[2], xm = v;
-            if (p[1] - p[2] > best_yp) best_yp = p[1] - p[2], yp = v;
-            for (int a = 0; a < 3; ++a) {
-                if (p[a] < low[a]) low[a] = p[a];
-                if (p[a] > high[a]) high[a] = p[a];
-            }
-        }
-    }
-    if (any) {
-        body.model_extents = {high[0] - low[0], high[1] - low[1], high[2] - low[2]};
-        for (size_t i = 2; i < model.model_origins.size(); i += 3) model.model_origins[i] -= lowest;
-        for (size_t i = 2; i < model.model_joints.size(); i += 3) model.model_joints[i] -= lowest;
-        push_trashy(model, top, 0, 0, xp, 1, 0, xm, 0, 1);
-        push_trashy(model, top, 0, 0, yp, 1, 1, xp, 1, 0);
-        push_trashy(model, top, 0, 0, xm, 0, 1, yp, 1, 1);
-        push_trashy(model, xp, 1, 0, yp, 1, 1, xm, 0, 1);
-    }
+    // The ground shift and the trashy set.
+    GlueTarget target = glue_target(model);
+    settle_model(target, &body.model_extents);
 
     for (auto& texture : model.part_textures)
         if (texture) upload_texture_image(*texture);

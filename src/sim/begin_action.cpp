@@ -11,6 +11,7 @@
 #include "items/grasp.h"
 #include "platform/message_log.h"
 #include "render/body_meshes.h"
+#include "render/body_moves.h"
 #include "render/body_posing.h"
 #include "sim/action_queues.h"
 #include "sim/attributes.h"
@@ -49,7 +50,8 @@ struct NodeMap {
 
 NodeMap node_map_of(const CreatureBody& body) {
     NodeMap map;
-    if (body.model_kind == MODEL_OWN_WITH_TRACTS) {
+    // Every body with a model of its own is posed from it, so its nodes are that model's.
+    if (body.model_kind != MODEL_FROM_TEMPLATE) {
         if (!body.own_model) return map;
         map.parts = &body.own_model->model_parts;
         map.adjuncts = &body.own_model->model_adjuncts;
@@ -323,7 +325,7 @@ void begin_move(CreatureHandle& handle, Creature& creature, const MoveOrderPaylo
     body.pose_progress = 0;
     body.pose_looping = 1;
     body.pose_step = 0;
-    const bool at_rest = body.meshes[3].node_positions == body.meshes[1].node_positions;
+    const bool at_rest = body.meshes[3].origins == body.meshes[1].origins;
     if (at_rest) {
         start_sequence(body, {4, 5, 6, 7}, facing);
         copy_pose(body, creature.grasps, 0, 1);

@@ -117,6 +117,7 @@ void copy_creature_body(CreatureBody& dst, const CreatureBody& src) {
     dst.pose_facings.clear();
 
     for (int i = 0; i < MESH_SLOT_COUNT; ++i) copy_mesh_slot(dst.meshes[i], src.meshes[i]);
+    dst.model_measures = src.model_measures;
 
     dst.colour_patterns.clear();
     dst.colour_patterns.reserve(src.colour_patterns.size());

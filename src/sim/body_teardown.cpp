@@ -123,6 +123,7 @@ void free_creature_body(CreatureBody& body) {
     body.material_references.clear();
     // The body owns these too; a freed body keeps no model and no animation.
     body.own_model.reset();
+    body.model_measures.clear();
     body.pose_sequence.clear();
     body.pose_facings.clear();
 }
@@ -138,6 +139,7 @@ void destroy_creature_body(CreatureBody& body) {
     release_storage(body.material_references);
     release_storage(body.pose_sequence);
     release_storage(body.pose_facings);
+    release_storage(body.model_measures);
     destroy_body_part_tree(body.parts);
     for (auto& slot : body.meshes) destroy_mesh_slot(slot);
 }

@@ -151,6 +151,9 @@ struct CreatureBody {
     uint8_t model_kind = MODEL_FROM_TEMPLATE;  // MODEL_KIND
     std::unique_ptr<CreatureModel> own_model;  // null for MODEL_FROM_TEMPLATE
     MeshSlot meshes[MESH_SLOT_COUNT];
+    // Per model, derived from the model and never stored: the reach of its vertices and half its
+    // height (render/body_pose.h), so the creature-hit test does not walk the vertices.
+    std::vector<float> model_measures;
     std::vector<float> deformation_degrees;  // per deformation of each part with a model file
     std::vector<float> part_directions;      // x, y, z per part and adjunct with a model file
     float facing = 0;  // radians

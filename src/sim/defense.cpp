@@ -267,16 +267,13 @@ int32_t severed_count(const CreatureBody& body, int32_t part, int32_t adjunct) {
 }
 
 // The vertical band of a part of the defender in world units, from its drawn pose.
-bool part_band(const CreatureEntry& entry, const CreatureBody& body, const MeshSlot& pose, int32_t part, double& low,
-               double& high) {
-    for (const PoseNode& node : pose.pose_nodes)
-        if (node.part == part && node.adjunct < 0) {
-            const double base = entry.world_tile_z * 20.0 + entry.offset_z;
-            low = base + (node.joint_height - node.half_extent) * body.size_factor;
-            high = base + (node.joint_height + node.half_extent) * body.size_factor;
-            return true;
-        }
-    return false;
+bool part_band(const CreatureEntry& entry, const CreatureBody& body, int32_t part, double& low, double& high) {
+    float pose_low = 0, pose_high = 0;
+    if (!part_band_in_pose(body, part, pose_low, pose_high)) return false;
+    const double base = entry.world_tile_z * 20.0 + entry.offset_z;
+    low = base + pose_low * body.size_factor;
+    high = base + pose_high * body.size_factor;
+    return true;
 }
 
 }  // namespace
@@ -293,19 +290,11 @@ std::vector<int64_t> hit_location_weights(const CreatureEntry& attacker, const C
     const double centre = attacker.world_tile_z * 20.0 + attacker.offset_z;
     const double reach_size = a_body.body_definition ? a_body.body_definition->size * a_body.relative_size : 0.0;
     const double radius = reach_size > 0 ? std::pow(reach_size, 0.333) : 0.0;
-    // A body whose slot holds no pose yet (made before its meshes were posed) is laid out from
-    // its plan here.
-    MeshSlot laid_out;
-    const MeshSlot* pose = &body.meshes[MESH_SLOT_DRAWN];
-    if (pose->pose_nodes.empty()) {
-        lay_out_plan_pose(body, laid_out);
-        pose = &laid_out;
-    }
     for (size_t k = 0; k < count; ++k) {
         const BodyPart& part = *body.parts.parts[k];
         if (part.state.gone) continue;
         double low = 0, high = 0;
-        if (!part_band(defender, body, *pose, static_cast<int32_t>(k), low, high)) continue;
+        if (!part_band(defender, body, static_cast<int32_t>(k), low, high)) continue;
         if (!intervals_overlap(low, high, centre - radius, centre + radius)) continue;
         slots[2 * k] = static_cast<int64_t>(part.state.size * body.relative_size) + 1;
         int64_t adjuncts = 0;

@@ -54,9 +54,9 @@ void blend_pose_at(CreatureBody& body, GraspSet* grasps, float t, int depth) {
     const MeshSlot& from = body.meshes[0];
     const MeshSlot& toward = body.meshes[2];
     MeshSlot& drawn = body.meshes[MESH_SLOT_DRAWN];
-    blend_list(drawn.model_vertices, from.model_vertices, toward.model_vertices, t);
-    blend_list(drawn.model_vertices_second, from.model_vertices_second, toward.model_vertices_second, t);
-    blend_list(drawn.sized_vertices, from.sized_vertices, toward.sized_vertices, t);
+    blend_list(drawn.origins, from.origins, toward.origins, t);
+    blend_list(drawn.joints, from.joints, toward.joints, t);
+    blend_list(drawn.vertices, from.vertices, toward.vertices, t);
     if (!grasps) return;
     for (auto& grasp : grasps->grasps)
         for (auto& frame : grasp->frames) {

@@ -261,7 +261,7 @@ bool tissue_present(CreatureBody& body, int32_t part, int32_t adjunct, int32_t l
     return grown && grown->amount != 0;
 }
 
-// Where a reagent tissue sits: the creature's tile and offsets, moved by the part's posed node.
+// Where a reagent tissue sits: the creature's tile and offsets, moved by its model's posed origin.
 struct FiringPlace {
     int32_t block = 0;
     int32_t x = 0;
@@ -275,15 +275,14 @@ struct FiringPlace {
 FiringPlace reagent_place(const CreatureEntry& entry, const CreatureBody& body, int32_t part, int32_t adjunct) {
     FiringPlace place{entry.block_index, entry.block_tile_x, entry.block_tile_y, entry.block_tile_z,
                       entry.offset_x,    entry.offset_y,     entry.offset_z};
-    if (const PoseNode* node = find_pose_node(body, part, adjunct)) {
-        // The stand-in pose places nodes only up and down; the posed meshes will give x and y.
+    ModelPoint point;
+    if (find_model_point(body, part, adjunct, point)) {
+        // The model's origin: the point its vertices are placed from.
         const float size = static_cast<float>(body.size_factor);
-        const float node_x = 0;
-        const float node_y = 0;
         const float turn = body.facing;
-        place.offset_x += (node_x * std::cos(turn) - node_y * std::sin(turn)) * size;
-        place.offset_y -= (node_x * std::sin(turn) + node_y * std::cos(turn)) * size;
-        place.height += node->joint_height * size;
+        place.offset_x += (point.second[0] * std::cos(turn) - point.second[1] * std::sin(turn)) * size;
+        place.offset_y -= (point.second[0] * std::sin(turn) + point.second[1] * std::cos(turn)) * size;
+        place.height += point.second[2] * size;
     }
     return place;
 }

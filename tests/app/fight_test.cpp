@@ -16,6 +16,7 @@
 #include "sim/creature_body.h"
 #include "sim/sim_options.h"
 #include "support/fight_scenario.h"
+#include "support/pinned_text.h"
 #include "support/world_fixture.h"
 #include "world/active_area.h"
 #include "world/map_chunk.h"
@@ -100,17 +101,7 @@ TEST_F(FightTest, PlayerAndAnotherSpeciesFightUntilOneDiesWithThePinnedLog) {
     for (const std::string& part : told) EXPECT_TRUE(contains(log, part)) << "no \"" << part << "\" in\n" << joined(log);
 
     const std::string text = joined(log);
-    if (std::getenv("VESSMARK_WRITE_FIGHT_LOG")) {
-        std::ofstream out(FIGHT_LOG_FILE, std::ios::binary);
-        out << text;
-        ASSERT_TRUE(out.good());
-        GTEST_SKIP() << "wrote " << FIGHT_LOG_FILE;
-    }
-    std::ifstream in(FIGHT_LOG_FILE, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "no pinned log; run with VESSMARK_WRITE_FIGHT_LOG=1";
-    std::stringstream pinned;
-    pinned << in.rdbuf();
-    EXPECT_EQ(text, pinned.str());
+    expect_pinned_text(text, FIGHT_LOG_FILE, "VESSMARK_WRITE_FIGHT_LOG");
 }
 
 }  // namespace

@@ -617,6 +617,27 @@ TEST(CreatureCreation, ASplitBodyGetsItsOwnModelAndTracts) {
     EXPECT_EQ(unsplit.body().parts.uses_own_tracts, 0);
 }
 
+// A caste whose template shows frills or branches (it has overlay textures) gives every body a
+// model of its own, drawn from a seed of its own, but keeps the caste's tracts.
+TEST(CreatureCreation, ACasteShowingFrillsOrBranchesGivesItsBodiesTheirOwnModel) {
+    CreationTables tables;
+    const int32_t species = add_species({});
+    ModelTemplate& caste_model = species_table[static_cast<size_t>(species)]->castes->castes[0]->body->model;
+    caste_model.overlay_textures.push_back(std::make_unique<TextureImage>());
+    caste_model.overlay_parts.push_back(1);
+    caste_model.overlay_adjuncts.push_back(-1);
+    caste_model.overlay_layers.push_back(-1);
+    caste_model.overlay_growths.push_back(-1);
+    Made made(request_for(species), 1);
+    const CreatureBody& body = made.body();
+    EXPECT_EQ(body.parts.parts.size(), body.body_definition->parts.size());
+    EXPECT_EQ(body.model_kind, MODEL_OWN);
+    ASSERT_NE(body.own_model, nullptr);
+    EXPECT_NE(body.own_model->model_seed, 0);
+    EXPECT_EQ(body.parts.uses_own_tracts, 0);
+    EXPECT_TRUE(body.parts.own_tracts.empty());
+}
+
 TEST(CreatureCreation, ASpeciesOutsideTheTableOrWithoutBodyGivesAnEmptyBody) {
     CreationTables tables;
     for (int32_t species : {-1, 5}) {

@@ -93,7 +93,7 @@ TEST(FrameLength, FewPartsAndNoBody) {
     CreatureBody empty;
     EXPECT_EQ(measure_frame_length(empty), 0.0);
     // No model template texture yet, so no height whatever the meshes hold.
-    one_limb.body.meshes[3].sized_vertices = {0, 0, 1, 0, 0, 5};
+    one_limb.body.meshes[3].vertices = {0, 0, 1, 0, 0, 5};
     EXPECT_EQ(measure_model_height(one_limb.body), 0.0);
 }
 

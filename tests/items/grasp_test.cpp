@@ -240,7 +240,7 @@ TEST_F(GraspTest, CopyGraspIsDeepAndLeavesTheTiesBehind) {
 }
 
 // A carried corpse without an item model is posed at the holding part (origins moved by the
-// part's origin, vertices by it times the holder's size factor) and faces 0; what it holds is
+// part's origin, joints with them, vertices by it times the holder's size factor) and faces 0; what it holds is
 // placed in turn on its own slot. A tied item is placed per body model range, slot by slot.
 TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     CreatureBody holder = body_with_parts(1);
@@ -252,7 +252,8 @@ TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     data.body->target_facing = 1.0f;
     for (int s = 0; s < MESH_SLOT_COUNT; ++s) {
         data.body->meshes[s].origins = {1, 1, 1};
-        data.body->meshes[s].sized_vertices = {1, 2, 3, -1, -2, -3};
+        data.body->meshes[s].joints = {0.5f, -1, 2};
+        data.body->meshes[s].vertices = {1, 2, 3, -1, -2, -3};
     }
     // The corpse's hand (its part 0, model 0) holds a modelled ring.
     ItemInstance* ring = make_item(21);
@@ -264,7 +265,8 @@ TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     attach_grasp(set, &holder, grasp_of({corpse}, 0), false);
     const MeshSlot& posed = data.body->meshes[7];
     EXPECT_EQ(posed.origins, (std::vector<float>{3, 5, 8}));
-    EXPECT_EQ(posed.sized_vertices, (std::vector<float>{4, 8, 13.5f, 2, 4, 7.5f}));
+    EXPECT_EQ(posed.joints, (std::vector<float>{2.5f, 3, 9}));
+    EXPECT_EQ(posed.vertices, (std::vector<float>{4, 8, 13.5f, 2, 4, 7.5f}));
     EXPECT_EQ(data.body->facing, 0.0f);
     EXPECT_EQ(data.body->target_facing, 0.0f);
     EXPECT_EQ(corpse->placements[7], nullptr);

@@ -73,16 +73,6 @@ void draw_set(const ModelTemplate& m, const std::vector<int32_t>& corners, const
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// Rows bottom-up (as read back) to top-down.
-std::vector<uint8_t> flipped(const TestPixels& pixels) {
-    std::vector<uint8_t> out(pixels.rgb.size());
-    const size_t row = static_cast<size_t>(pixels.width) * 3;
-    for (int y = 0; y < pixels.height; ++y)
-        std::copy_n(pixels.rgb.begin() + static_cast<ptrdiff_t>(y * row), row,
-                    out.begin() + static_cast<ptrdiff_t>((pixels.height - 1 - y) * row));
-    return out;
-}
-
 TEST_F(CasteTemplateDrawTest, DrawsEachDetailLevelTexturedAndWritesPngs) {
     // A window made smaller by an earlier test keeps its small framebuffer when resized.
     close_test_gl_context();
@@ -100,19 +90,7 @@ TEST_F(CasteTemplateDrawTest, DrawsEachDetailLevelTexturedAndWritesPngs) {
     const char* names[3] = {"full", "approximated", "trashy"};
     for (int level = 0; level < 3; ++level) {
         // Earlier tests in this program may leave state behind in the shared context.
-        glViewport(0, 0, SIZE, SIZE);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_FOG);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glColor4f(1, 1, 1, 1);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
+        reset_test_gl_state(SIZE, SIZE);
         glClearColor(0.1f, 0.1f, 0.3f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -149,7 +127,7 @@ TEST_F(CasteTemplateDrawTest, DrawsEachDetailLevelTexturedAndWritesPngs) {
         EXPECT_GT(covered, static_cast<size_t>(SIZE * SIZE / 100)) << names[level];
         EXPECT_GT(colours.size(), 2u) << names[level];
         const std::string file = (out_dir_ / (std::string("caste_template_") + names[level] + ".png")).string();
-        EXPECT_TRUE(png_writer::write_png(file, pixels.width, pixels.height, 3, flipped(pixels))) << file;
+        EXPECT_TRUE(png_writer::write_png(file, pixels.width, pixels.height, 3, top_down_rows(pixels))) << file;
     }
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);

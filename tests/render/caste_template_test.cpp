@@ -18,6 +18,7 @@
 #include "render/caste_fixture.h"
 #include "render/model_template.h"
 #include "stock/stock_folder.h"
+#include "support/pinned_text.h"
 
 using namespace caste_fixture;
 
@@ -473,17 +474,7 @@ TEST_F(CasteTemplateTest, ListsUnderTwoSeedsMatchThePinnedDump) {
         text += "seed " + std::to_string(seed) + " ends at " + std::to_string(after) + "\n" + first;
         free_model_template(def_.model);
     }
-    if (std::getenv("VESSMARK_WRITE_TEMPLATE_DUMP")) {
-        std::ofstream out(DUMP_FILE, std::ios::binary);
-        out << text;
-        ASSERT_TRUE(out.good());
-        GTEST_SKIP() << "wrote " << DUMP_FILE;
-    }
-    std::ifstream in(DUMP_FILE, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "no pinned dump; run with VESSMARK_WRITE_TEMPLATE_DUMP=1";
-    std::stringstream pinned;
-    pinned << in.rdbuf();
-    EXPECT_EQ(text, pinned.str());
+    expect_pinned_text(text, DUMP_FILE, "VESSMARK_WRITE_TEMPLATE_DUMP");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "sim/sim_options.h"
 #include "sim/view_hooks.h"
 #include "sim/world_clock.h"
+#include "stick_pose_fixture.h"
 #include "strength_fixture.h"
 #include "world/ground_objects.h"
 #include "world/loaded_area_fixture.h"
@@ -88,7 +89,7 @@ protected:
         auto entry = strength_fixture::make_creature_entry(*definition_, id, species, name);
         Creature& creature = *entry->handle->creature;
         for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot)
-            creature.body->meshes[slot].model_vertices = {static_cast<float>(slot), static_cast<float>(slot * 10)};
+            creature.body->meshes[slot].vertices = {static_cast<float>(slot), static_cast<float>(slot * 10)};
         creature.minds[0]->species = species;
         entry->world_tile_x = x;
         entry->world_tile_y = y;
@@ -148,8 +149,9 @@ protected:
     static void make_helpless_and_out_of_reach(CreatureEntry& entry) {
         CreatureBody& body = body_of(entry);
         body.unconscious = 1;
-        lay_out_plan_pose(body, body.meshes[MESH_SLOT_DRAWN]);
-        for (PoseNode& node : body.meshes[MESH_SLOT_DRAWN].pose_nodes) node.joint_height += 1000.0f;
+        stick_pose::pose_strength_body(body);
+        for (int32_t m = 0; m < static_cast<int32_t>(body.meshes[MESH_SLOT_DRAWN].joints.size() / 3); ++m)
+            stick_pose::lift_model(body, m, 1000.0f);
     }
     static std::unique_ptr<PreparedAction> attack_order(CreatureEntry& victim) {
         auto order = std::make_unique<PreparedAction>();
@@ -335,11 +337,11 @@ TEST_F(ActionDriver, ANonLoopingSequenceBlendsBackToRestAndStops) {
     copy_mesh_slot(body.meshes[2], body.meshes[8]);
 
     run_creature_actions();  // half way from slot 0 to 8, blended into slot 1
-    EXPECT_FLOAT_EQ(body.meshes[1].model_vertices[0], 4.0f);
+    EXPECT_FLOAT_EQ(body.meshes[1].vertices[0], 4.0f);
     run_creature_actions();  // at pose 8: on to 9
-    EXPECT_FLOAT_EQ(body.meshes[1].model_vertices[0], 8.0f);
+    EXPECT_FLOAT_EQ(body.meshes[1].vertices[0], 8.0f);
     EXPECT_EQ(body.pose_step, 1);
-    EXPECT_FLOAT_EQ(body.meshes[2].model_vertices[0], 9.0f);
+    EXPECT_FLOAT_EQ(body.meshes[2].vertices[0], 9.0f);
     EXPECT_FLOAT_EQ(body.target_facing, 0.75f);
     run_creature_actions();
     run_creature_actions();  // at pose 9: on to 10
@@ -350,8 +352,8 @@ TEST_F(ActionDriver, ANonLoopingSequenceBlendsBackToRestAndStops) {
     EXPECT_EQ(body.pose_step, -1);
     EXPECT_FLOAT_EQ(body.pose_rate, 0.1f);
     EXPECT_FLOAT_EQ(body.pose_progress, 0.0f);
-    EXPECT_FLOAT_EQ(body.meshes[1].model_vertices[0], 10.0f);
-    EXPECT_FLOAT_EQ(body.meshes[2].model_vertices[1], 30.0f);
+    EXPECT_FLOAT_EQ(body.meshes[1].vertices[0], 10.0f);
+    EXPECT_FLOAT_EQ(body.meshes[2].vertices[1], 30.0f);
     int ticks = 0;
     while (body.pose_rate != 0 && ticks < 20) {
         run_creature_actions();
@@ -359,13 +361,13 @@ TEST_F(ActionDriver, ANonLoopingSequenceBlendsBackToRestAndStops) {
     }
     EXPECT_GE(ticks, 10);
     EXPECT_LE(ticks, 11);
-    EXPECT_FLOAT_EQ(body.meshes[1].model_vertices[0], 3.0f);
-    EXPECT_FLOAT_EQ(body.meshes[1].model_vertices[1], 30.0f);
-    EXPECT_FLOAT_EQ(body.meshes[0].model_vertices[0], 3.0f);
+    EXPECT_FLOAT_EQ(body.meshes[1].vertices[0], 3.0f);
+    EXPECT_FLOAT_EQ(body.meshes[1].vertices[1], 30.0f);
+    EXPECT_FLOAT_EQ(body.meshes[0].vertices[0], 3.0f);
     EXPECT_EQ(body.pose_step, -1);
-    const std::vector<float> rest = body.meshes[1].model_vertices;
+    const std::vector<float> rest = body.meshes[1].vertices;
     run_creature_actions();
-    EXPECT_EQ(body.meshes[1].model_vertices, rest);  // stopped
+    EXPECT_EQ(body.meshes[1].vertices, rest);  // stopped
 }
 
 // Without the option, or for a creature not drawn, only the steps move the poses.
@@ -387,7 +389,7 @@ TEST_F(ActionDriver, PosesBlendOnlyForDrawnCreaturesWithSmoothAnimation) {
         body.pose_looping = 1;
         copy_mesh_slot(body.meshes[2], body.meshes[4]);
         run_creature_actions();
-        EXPECT_FLOAT_EQ(body.meshes[1].model_vertices[0], c.shown) << int(c.smooth) << int(c.drawn);
+        EXPECT_FLOAT_EQ(body.meshes[1].vertices[0], c.shown) << int(c.smooth) << int(c.drawn);
     }
 }
 
@@ -465,7 +467,7 @@ TEST_F(ActionDriver, AMoveShorterThanAStepEndsAtTheExactRest) {
         // Nothing else occupies the body: it goes back to rest.
         EXPECT_EQ(body_of(entry).pose_step, -1);
         EXPECT_FLOAT_EQ(body_of(entry).pose_rate, 0.1f);
-        EXPECT_FLOAT_EQ(body_of(entry).meshes[2].model_vertices[0], 3.0f);
+        EXPECT_FLOAT_EQ(body_of(entry).meshes[2].vertices[0], 3.0f);
     }
 }
 

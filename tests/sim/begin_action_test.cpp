@@ -10,6 +10,7 @@
 #include "defs/species.h"
 #include "platform/message_log.h"
 #include "platform/random.h"
+#include "render/creature_model.h"
 #include "render/model_template.h"
 #include "sim/action_queues.h"
 #include "sim/body_functions.h"
@@ -59,8 +60,8 @@ public:
         random_state = 4242;
         // Distinct poses per slot, so every pose copy shows where it came from.
         for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot)
-            body().meshes[slot].node_positions = {1.0f * slot, slot + 0.25f, slot + 0.5f};
-        body().meshes[1].node_positions = body().meshes[3].node_positions;  // standing at rest
+            body().meshes[slot].origins = {1.0f * slot, slot + 0.25f, slot + 0.5f};
+        body().meshes[1].origins = body().meshes[3].origins;  // standing at rest
         body().facing = 0.75f;
         body().target_facing = 0.75f;
     }
@@ -126,7 +127,7 @@ public:
         order.payload = std::move(stance);
         begin(order);
     }
-    std::vector<float> pose(int slot) { return body().meshes[slot].node_positions; }
+    std::vector<float> pose(int slot) { return body().meshes[slot].origins; }
     std::vector<float> original_pose(int slot) { return {1.0f * slot, slot + 0.25f, slot + 0.5f}; }
 
     std::unique_ptr<BodyDefinition> definition;
@@ -337,7 +338,7 @@ TEST_F(BeginAction, AMoveFromRestFacesTheWayAndStartsTheWalk) {
 }
 
 TEST_F(BeginAction, AMoveOutOfAnotherPoseReturnsToRestFirst) {
-    body().meshes[1].node_positions = {9.0f, 9.5f, 9.75f};
+    body().meshes[1].origins = {9.0f, 9.5f, 9.75f};
     begin_move(10, 0, 0.001f, 0);
     EXPECT_EQ(body().pose_sequence, (std::vector<int32_t>{7, 4, 5, 6}));
     expect_facings(body().pose_facings, 4, std::atan2(-10.0f, -0.0f));
@@ -529,30 +530,61 @@ TEST_F(BeginAction, AStanceChangesOnlyWhenItsTopPartsDifferFromBothStances) {
         body().target_facing = -0.5f;
         body().pose_sequence = {4, 5};
         body().pose_step = 1;
-        for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot) body().meshes[slot].node_positions = original_pose(slot);
-        body().meshes[1].node_positions = {9.0f, 9.5f, 9.75f};
+        for (int slot = 0; slot < MESH_SLOT_COUNT; ++slot) body().meshes[slot].origins = original_pose(slot);
+        body().meshes[1].origins = {9.0f, 9.5f, 9.75f};
         begin_stance(c.parts, c.adjuncts);
         ASSERT_EQ(actions().size(), 1u);
         EXPECT_FLOAT_EQ(body().target_facing, 1.25f);
         EXPECT_FLOAT_EQ(body().pose_rate, 0.0333f);
         EXPECT_EQ(body().pose_progress, 0.0f);
-        EXPECT_EQ(pose(0), (std::vector<float>{9.0f, 9.5f, 9.75f}));
+        // Slot 0 is the drawn pose as it was (the rebuild only sized it), slot 2 the pose rebuilt
+        // for the transition.
+        const std::vector<float> from = pose(0);
+        ASSERT_GE(from.size(), 3u);
+        EXPECT_EQ(std::vector<float>(from.begin(), from.begin() + 3), (std::vector<float>{9.0f, 9.5f, 9.75f}));
+        EXPECT_EQ(pose(0), pose(1));
         if (c.changes) {
             EXPECT_EQ(actions()[0]->remaining, 60);
             EXPECT_EQ(body().pose_sequence, (std::vector<int32_t>{8, 3}));
             expect_facings(body().pose_facings, 2, 1.25f);
             EXPECT_EQ(body().pose_step, 0);
             EXPECT_EQ(body().pose_looping, 0);
-            EXPECT_EQ(pose(2), original_pose(8));
+            EXPECT_EQ(pose(2), pose(8));
+            EXPECT_NE(pose(8), pose(3));  // slot 8 stands on the new parts, the rest pose on the old
         } else {
             EXPECT_EQ(actions()[0]->remaining, 30);
             EXPECT_EQ(body().pose_step, -1);
-            EXPECT_EQ(pose(2), original_pose(3));  // straight back to rest
+            EXPECT_EQ(pose(2), pose(3));  // straight back to rest
+            EXPECT_NE(pose(3), original_pose(3));  // posed anew
         }
         const auto& stance = std::get<StancePayload>(actions()[0]->payload);
         EXPECT_EQ(stance.parts, c.parts);
         EXPECT_EQ(stance.adjuncts, c.adjuncts);
     }
+}
+
+// A body drawn from its own model is posed by that model's node numbers: with the caste's node
+// lists emptied, only the own model can tell that the arm is not what the body stands on.
+TEST_F(BeginAction, ABodyWithItsOwnModelChangesStanceByThatModelsNodes) {
+    ModelTemplate& caste = definition->model;
+    body().model_kind = MODEL_OWN;
+    body().own_model = std::make_unique<CreatureModel>();
+    CreatureModel& own = *body().own_model;
+    own.model_origins = caste.model_origins;
+    own.model_joints = caste.model_joints;
+    own.model_parts = caste.model_parts;
+    own.model_adjuncts = caste.model_adjuncts;
+    own.model_parents = caste.model_parents;
+    own.model_lengths = caste.model_lengths;
+    own.model_vertex_starts = caste.model_vertex_starts;
+    own.vertices = caste.vertices;
+    caste.model_parts.clear();
+    caste.model_adjuncts.clear();
+    caste.model_parents.clear();
+    begin_stance({ARM}, {-1});
+    ASSERT_EQ(actions().size(), 1u);
+    EXPECT_EQ(actions()[0]->remaining, 60);
+    EXPECT_EQ(body().pose_sequence, (std::vector<int32_t>{8, 3}));
 }
 
 // ---- Pressure ------------------------------------------------------------------------------------

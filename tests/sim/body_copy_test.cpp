@@ -123,8 +123,12 @@ std::unique_ptr<CreatureBody> full_body(uint8_t model_kind) {
     b->pose_step = 3;
     b->pose_sequence = {2, 4, 6, 8};
     b->pose_facings = {0.1f, 0.2f, 0.3f, 0.4f};
-    b->meshes[4].sized_vertices = {7.0f, 8.0f, 9.0f};
-    b->meshes[MESH_SLOT_DRAWN].node_positions = {1.0f};
+    b->meshes[4].vertices = {7.0f, 8.0f, 9.0f};
+    b->meshes[MESH_SLOT_DRAWN].origins = {1.0f, 2.5f, -3.0f};
+    b->meshes[6].joints = {0.5f, -0.25f, 4.0f};
+    b->meshes[9].face_shown[2] = {1, 0, 1};
+    b->meshes[2].part_shown = {0, 1};
+    b->meshes[7].root_axis[0] = 0.75f;
     for (int16_t c = 0; c < 2; ++c) {
         auto pattern = std::make_unique<ColourPattern>();
         pattern->entries.push_back(ColourEntry{static_cast<int16_t>(c + 2), 5, 60, 0});
@@ -176,12 +180,15 @@ struct FieldRow {
 
 bool mesh_slots_equal(const CreatureBody& s, const CreatureBody& d) {
     for (int i = 0; i < MESH_SLOT_COUNT; ++i) {
-        if (s.meshes[i].model_vertices != d.meshes[i].model_vertices) return false;
-        if (s.meshes[i].model_vertices_second != d.meshes[i].model_vertices_second) return false;
-        if (s.meshes[i].sized_vertices != d.meshes[i].sized_vertices) return false;
-        if (s.meshes[i].node_positions != d.meshes[i].node_positions) return false;
+        const MeshSlot &a = s.meshes[i], &b = d.meshes[i];
+        if (a.origins != b.origins || a.joints != b.joints || a.vertices != b.vertices) return false;
+        for (int level = 0; level < 3; ++level)
+            if (a.face_shown[level] != b.face_shown[level]) return false;
+        if (a.part_shown != b.part_shown) return false;
+        for (int k = 0; k < 3; ++k)
+            if (a.root_axis[k] != b.root_axis[k]) return false;
     }
-    return !d.meshes[4].sized_vertices.empty();
+    return !d.meshes[4].vertices.empty() && d.meshes[7].root_axis[0] == 0.75f;
 }
 
 bool all_null(const std::vector<std::unique_ptr<BodyTexture>>& list) {

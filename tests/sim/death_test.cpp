@@ -22,6 +22,7 @@
 #include "sim/body_measures.h"
 #include "sim/creature.h"
 #include "sim/view_hooks.h"
+#include "stick_pose_fixture.h"
 #include "strength_fixture.h"
 #include "world/loaded_area_fixture.h"
 #include "world/loose_objects.h"
@@ -496,11 +497,14 @@ TEST_F(Death, CuttingACorpsesPartTakesTheGraspsHeldThroughTheCorpse) {
 // A thrown item leaves from the model point its grasp records: that of the holding arm's model,
 // not the hand of another part; the grasp is left for the caller.
 TEST_F(Death, AHeldItemFliesFromTheHoldingPartsModelPoint) {
-    body().parts.parts[ARM]->state.model_part = 4;
-    body().parts.parts[LEG]->state.model_part = 2;
+    stick_pose::pose_strength_body(body());
+    ASSERT_EQ(body().parts.parts[ARM]->state.model_part, 4);
     ItemInstance* stone = hold(ARM, -1, GRASP_HELD, "stone");
     body().size_factor = 1.5;
-    body().meshes[MESH_SLOT_DRAWN].pose_nodes = {PoseNode{LEG, -1, 2.0f, 1.0f}, PoseNode{ARM, -1, 9.0f, 2.5f}};
+    const float leg_joint[3] = {0, 0, 2.0f}, leg_origin[3] = {0, 0, 1.0f};
+    const float arm_joint[3] = {0, 0, 9.0f}, arm_origin[3] = {0, 0, 6.5f};
+    stick_pose::place_model(body(), 1, leg_joint, leg_origin);
+    stick_pose::place_model(body(), 4, arm_joint, arm_origin);
     GraspSet& grasps = creature().grasps;
     ASSERT_EQ(grasps.grasps.size(), 1u);
     LooseObject* flying = launch_held_item(*entry_, grasps, 0, 0, 0.5f, -0.25f, 0.125f, 0.2f, 0.3f, 0.4f);
@@ -518,14 +522,16 @@ TEST_F(Death, AHeldItemFliesFromTheHoldingPartsModelPoint) {
     EXPECT_EQ(loose_objects.size(), 1u);
 }
 
-// A severed piece flies from its part's model point: the body's size scales the point, the
-// speeds, spin and tumble (b before a) are the record's, and the body that lost it is never
-// struck by it. With nowhere to go (no loaded block) it leaves the world on its first tick.
+// A severed piece flies from its part's model point: the arm's posed joint (-2, 0.1, 7.5) and
+// origin (-2.5, 0.3, 5), scaled by the body's size and turned by its facing (map y against the
+// model's); the speeds, spin and tumble (b before a) are the record's, and the body that lost it
+// is never struck by it. With nowhere to go (no loaded block) it leaves the world on its first
+// tick.
 TEST_F(Death, ALaunchedPieceFliesFromItsPartsModelPoint) {
     ItemInstance* piece = sever(ARM, -1);
     body().size_factor = 2.0;
     body().facing = 0.7f;
-    body().meshes[MESH_SLOT_DRAWN].pose_nodes = {PoseNode{ARM, -1, 6.5f, 1.5f}};
+    stick_pose::pose_strength_body(body());
     LooseObject* flying = launch_from_body_part(*entry_, ARM, -1, 0.08f, -0.16f, 0.024f, 0.1f, 0.2f, 0.3f, piece);
     ASSERT_NE(flying, nullptr);
     ASSERT_EQ(loose_objects.size(), 1u);
@@ -534,12 +540,13 @@ TEST_F(Death, ALaunchedPieceFliesFromItsPartsModelPoint) {
     EXPECT_EQ(flying->block, entry_->block_index);
     EXPECT_EQ(flying->tile_x, entry_->block_tile_x);
     EXPECT_EQ(flying->global_tile_z, entry_->world_tile_z);
-    EXPECT_FLOAT_EQ(flying->offset_x, 4.5f);
-    EXPECT_FLOAT_EQ(flying->offset_y, 11.25f);
-    EXPECT_FLOAT_EQ(flying->offset_z, entry_->offset_z + 13.0f);  // 2 x the joint's 6.5
-    EXPECT_FLOAT_EQ(flying->orientation[0], 0.0f);
-    EXPECT_FLOAT_EQ(flying->orientation[1], 0.0f);
-    EXPECT_FLOAT_EQ(flying->orientation[2], 1.5f);  // joint less far end, unscaled
+    // The turned joint is (-3.18821, -2.42390), the turned origin (-4.21074, -2.76218).
+    EXPECT_NEAR(flying->offset_x, 4.5f - 3.18821f, 1e-4f);
+    EXPECT_NEAR(flying->offset_y, 11.25f + 2.42390f, 1e-4f);
+    EXPECT_FLOAT_EQ(flying->offset_z, entry_->offset_z + 15.0f);  // 2 x the joint's 7.5
+    EXPECT_NEAR(flying->orientation[0], 1.02253f, 1e-4f);
+    EXPECT_NEAR(flying->orientation[1], 0.33828f, 1e-4f);
+    EXPECT_FLOAT_EQ(flying->orientation[2], 2.5f);  // joint less origin, unscaled
     EXPECT_EQ(flying->spin_angle, 0.0f);
     EXPECT_EQ(flying->velocity_x, 0.08f);
     EXPECT_EQ(flying->velocity_y, -0.16f);
@@ -551,10 +558,11 @@ TEST_F(Death, ALaunchedPieceFliesFromItsPartsModelPoint) {
     EXPECT_TRUE(placements_in_tile().empty());
     EXPECT_EQ(launch_from_body_part(*entry_, ARM, -1, 0, 0, 0, 0, 0, 0, nullptr), nullptr);
 
-    // A part without a model point leaves from the creature's own position.
+    // A component without a model point (the foot's bone has no model) leaves from the
+    // creature's own position.
     ItemInstance* other = sever(LEG, -1);
     const int32_t other_id = other->id;
-    LooseObject* plain = launch_from_body_part(*entry_, LEG, -1, 0, 0, 0, 0, 0, 0, other);
+    LooseObject* plain = launch_from_body_part(*entry_, FOOT, BONE, 0, 0, 0, 0, 0, 0, other);
     ASSERT_NE(plain, nullptr);
     EXPECT_FLOAT_EQ(plain->offset_z, entry_->offset_z);
     EXPECT_FLOAT_EQ(plain->orientation[2], 1.0f);

@@ -25,6 +25,7 @@
 #include "sim/view_hooks.h"
 #include "sim/weapon_break.h"
 #include "world/loose_objects.h"
+#include "stick_pose_fixture.h"
 #include "strength_fixture.h"
 
 namespace {
@@ -50,6 +51,7 @@ class Defense : public ::testing::Test {
 protected:
     void SetUp() override {
         definition_ = make_definition();
+        stick_pose::give_template(definition_->model, stick_pose::strength_models());
         for (const char* name : {"newt", "vole"}) {
             auto species = std::make_unique<Species>();
             species->name = name;
@@ -89,7 +91,7 @@ protected:
     CreatureEntry& add_creature(const char* name, int32_t species, int32_t id, float offset_x) {
         auto entry = make_creature_entry(*definition_, id, species, name);
         Creature& creature = *entry->handle->creature;
-        lay_out_plan_pose(*creature.body, creature.body->meshes[MESH_SLOT_DRAWN]);
+        stick_pose::pose_drawn_slot(*creature.body);
         entry->world_tile_x = 3;
         entry->world_tile_y = 5;
         entry->world_tile_z = 4;
@@ -122,9 +124,8 @@ protected:
     }
     // Parts of the defender moved far above every reach.
     void lift_out_of_reach(std::vector<int32_t> parts) {
-        for (PoseNode& node : body_of(*defender_).meshes[MESH_SLOT_DRAWN].pose_nodes)
-            for (int32_t part : parts)
-                if (node.part == part) node.joint_height += 1000.0f;
+        CreatureBody& body = body_of(*defender_);
+        for (int32_t part : parts) stick_pose::lift_model(body, model_of_component(body, part, -1), 1000.0f);
     }
     static int32_t count_actions(CreatureEntry& entry, int16_t kind) {
         int32_t n = 0;
@@ -189,7 +190,7 @@ TEST_F(Defense, AHelplessDefenderNeverBlocksOrDodges) {
         EXPECT_TRUE(logged().empty());
         cancel_all_actions(*attacker_->handle);
         skills_of(*attacker_).clear();
-        lay_out_plan_pose(body, body.meshes[MESH_SLOT_DRAWN]);
+        stick_pose::pose_drawn_slot(body);
     }
 }
 
@@ -277,28 +278,33 @@ TEST_F(Defense, HitLocationWeightsFollowReachAndAim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.aimed_part * 10 + c.aimed_adjunct + static_cast<int32_t>(c.lifted.size()) * 100);
         CreatureBody& body = body_of(*defender_);
-        lay_out_plan_pose(body, body.meshes[MESH_SLOT_DRAWN]);
+        stick_pose::pose_drawn_slot(body);
         lift_out_of_reach(c.lifted);
         EXPECT_EQ(hit_location_weights(*attacker_, *defender_, c.aimed_part, c.aimed_adjunct), c.slots);
     }
 }
 
 // A part's band meets the reach band only when the closed intervals overlap: the defender stands
-// higher until its lowest part is just out of the attacker's reach.
+// higher until its lowest part, the foot (its joint 1.5 less half its 0.8 of height), is just out
+// of the attacker's reach.
 TEST_F(Defense, ReachEndsWhereTheBandsStopMeeting) {
     const double reach = std::pow(1000.0 * 1.5, 0.333);  // the attacker's size
-    const PoseNode* lowest = nullptr;
-    for (const PoseNode& node : body_of(*defender_).meshes[MESH_SLOT_DRAWN].pose_nodes)
-        if (node.adjunct < 0 && (!lowest || node.joint_height - node.half_extent < lowest->joint_height - lowest->half_extent))
-            lowest = &node;
-    ASSERT_NE(lowest, nullptr);
-    const double bottom = (lowest->joint_height - lowest->half_extent) * body_of(*defender_).size_factor;
-    EXPECT_EQ(bottom, 0.0);  // the laid-out pose stands on its lowest point
-    defender_->offset_z = static_cast<float>(reach) - 0.01f;
-    EXPECT_GT(hit_location_weights(*attacker_, *defender_, -1, -1)[2 * lowest->part], 0);
+    const CreatureBody& body = body_of(*defender_);
+    int32_t lowest = -1;
+    float lowest_band = 0;
+    for (int32_t part = 0; part < static_cast<int32_t>(body.parts.parts.size()); ++part) {
+        float low = 0, high = 0;
+        ASSERT_TRUE(part_band_in_pose(body, part, low, high));
+        if (lowest < 0 || low < lowest_band) lowest = part, lowest_band = low;
+    }
+    ASSERT_EQ(lowest, FOOT);
+    EXPECT_FLOAT_EQ(lowest_band, 1.1f);
+    const double bottom = lowest_band * body.size_factor;
+    defender_->offset_z = static_cast<float>(reach - bottom) - 0.01f;
+    EXPECT_GT(hit_location_weights(*attacker_, *defender_, -1, -1)[2 * FOOT], 0);
     defender_->world_tile_z = 5;
-    defender_->offset_z = static_cast<float>(reach) - 19.0f;
-    EXPECT_EQ(hit_location_weights(*attacker_, *defender_, -1, -1)[2 * lowest->part], 0);
+    defender_->offset_z = static_cast<float>(reach - bottom) - 19.99f;
+    EXPECT_EQ(hit_location_weights(*attacker_, *defender_, -1, -1)[2 * FOOT], 0);
 }
 
 // A force percentage of 0 leaves the blow below 1: the verb is "touch" (with "es" for another
@@ -333,7 +339,7 @@ TEST_F(Defense, AForceBelowOneTouchesAndWoundsNothing) {
         body.next_wound_id = 0;
         body.unconscious = 0;
         creature_of(*defender_).minds[0]->tally4 = 0;
-        lay_out_plan_pose(body, body.meshes[MESH_SLOT_DRAWN]);
+        stick_pose::pose_drawn_slot(body);
         cancel_all_actions(*attacker_->handle);
         if (!c.player_attacks) std::swap(attacker_, defender_);
     }

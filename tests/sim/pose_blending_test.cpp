@@ -20,11 +20,10 @@ void pose_slots(CreatureBody& body, float base) {
     for (int s = 0; s < MESH_SLOT_COUNT; ++s) {
         MeshSlot& slot = body.meshes[s];
         const float v = base + static_cast<float>(s);
-        slot.model_vertices = {v, v + 0.5f, v + 0.25f, -v};
-        slot.model_vertices_second = {2 * v, 2 * v + 1};
-        slot.sized_vertices = {3 * v, 3 * v - 7, 11};
-        slot.node_positions = {100 + v};
         slot.origins = {v, 2 * v, 3 * v};
+        slot.joints = {2 * v, 2 * v + 1, v + 0.25f};
+        slot.vertices = {3 * v, 3 * v - 7, 11, -v};
+        slot.part_shown = {static_cast<uint8_t>(100 + v)};
     }
 }
 
@@ -76,19 +75,18 @@ TEST(BlendPose, TheDrawnSlotLiesBetweenTheStartAndEndPoses) {
         blend_pose(body, none, t);
         const MeshSlot &s0 = body.meshes[0], &s1 = body.meshes[1], &s2 = body.meshes[2];
         if (t == 0.0f) {
-            EXPECT_EQ(s1.model_vertices, s0.model_vertices);
-            EXPECT_EQ(s1.sized_vertices, s0.sized_vertices);
+            EXPECT_EQ(s1.origins, s0.origins);
+            EXPECT_EQ(s1.vertices, s0.vertices);
         }
         if (t == 1.0f) {
-            EXPECT_EQ(s1.model_vertices, s2.model_vertices);
-            EXPECT_EQ(s1.model_vertices_second, s2.model_vertices_second);
+            EXPECT_EQ(s1.origins, s2.origins);
+            EXPECT_EQ(s1.joints, s2.joints);
         }
-        EXPECT_EQ(s1.model_vertices, blended(s0.model_vertices, s2.model_vertices, t));
-        EXPECT_EQ(s1.model_vertices_second, blended(s0.model_vertices_second, s2.model_vertices_second, t));
-        EXPECT_EQ(s1.sized_vertices, blended(s0.sized_vertices, s2.sized_vertices, t));
-        // Only the vertex lists are blended.
-        EXPECT_EQ(s1.node_positions, std::vector<float>{106});
-        EXPECT_EQ(s1.origins, (std::vector<float>{6, 12, 18}));
+        EXPECT_EQ(s1.origins, blended(s0.origins, s2.origins, t));
+        EXPECT_EQ(s1.joints, blended(s0.joints, s2.joints, t));
+        EXPECT_EQ(s1.vertices, blended(s0.vertices, s2.vertices, t));
+        // Only the three point lists are blended.
+        EXPECT_EQ(s1.part_shown, std::vector<uint8_t>{106});
     }
 }
 
@@ -129,11 +127,10 @@ TEST(CopyPose, TheDestinationSlotAndHeldPlacementsBecomeCopiesOfTheSource) {
 
     copy_pose(body, set, 3, 8);
     const MeshSlot &dst = body.meshes[3], &src = body.meshes[8];
-    EXPECT_EQ(dst.model_vertices, src.model_vertices);
-    EXPECT_EQ(dst.model_vertices_second, src.model_vertices_second);
-    EXPECT_EQ(dst.sized_vertices, src.sized_vertices);
-    EXPECT_EQ(dst.node_positions, src.node_positions);
     EXPECT_EQ(dst.origins, src.origins);
+    EXPECT_EQ(dst.joints, src.joints);
+    EXPECT_EQ(dst.vertices, src.vertices);
+    EXPECT_EQ(dst.part_shown, src.part_shown);
     ASSERT_NE(sword->placements[8], nullptr);
     ASSERT_NE(sword->placements[3], nullptr);
     EXPECT_EQ(sword->placements[8]->placed_vertices, (std::vector<float>{14, 28, 43, 5, 42, 71}));
@@ -166,9 +163,9 @@ TEST(PoseBlending, ACarriedCorpseAndWhatItHoldsMoveWithTheHolder) {
     hold(holder_grasps, {corpse.get()});
 
     blend_pose(holder, holder_grasps, 0.5f);
-    EXPECT_EQ(holder.meshes[1].sized_vertices, blended(holder.meshes[0].sized_vertices, holder.meshes[2].sized_vertices, 0.5f));
-    EXPECT_EQ(corpse_body.meshes[1].model_vertices,
-              blended(corpse_body.meshes[0].model_vertices, corpse_body.meshes[2].model_vertices, 0.5f));
+    EXPECT_EQ(holder.meshes[1].vertices, blended(holder.meshes[0].vertices, holder.meshes[2].vertices, 0.5f));
+    EXPECT_EQ(corpse_body.meshes[1].joints,
+              blended(corpse_body.meshes[0].joints, corpse_body.meshes[2].joints, 0.5f));
     ASSERT_NE(ring->placements[1], nullptr);
     // The ring sits on the corpse's own origins (40 + slot), not the holder's.
     EXPECT_EQ(ring->placements[0]->placed_vertices, (std::vector<float>{41, 82, 124, 32, 96, 152}));
@@ -177,8 +174,8 @@ TEST(PoseBlending, ACarriedCorpseAndWhatItHoldsMoveWithTheHolder) {
     for (const auto& placement : corpse->placements) EXPECT_EQ(placement, nullptr);
 
     copy_pose(holder, holder_grasps, 9, 6);
-    EXPECT_EQ(holder.meshes[9].model_vertices, holder.meshes[6].model_vertices);
-    EXPECT_EQ(corpse_body.meshes[9].model_vertices, corpse_body.meshes[6].model_vertices);
+    EXPECT_EQ(holder.meshes[9].joints, holder.meshes[6].joints);
+    EXPECT_EQ(corpse_body.meshes[9].joints, corpse_body.meshes[6].joints);
     ASSERT_NE(ring->placements[9], nullptr);
     EXPECT_EQ(ring->placements[9]->placed_vertices, ring->placements[6]->placed_vertices);
 
@@ -186,7 +183,7 @@ TEST(PoseBlending, ACarriedCorpseAndWhatItHoldsMoveWithTheHolder) {
     hold(corpse_grasps, {corpse.get()});
     copy_pose(holder, holder_grasps, 4, 5);
     blend_pose(holder, holder_grasps, 0.75f);
-    EXPECT_EQ(corpse_body.meshes[4].sized_vertices, corpse_body.meshes[5].sized_vertices);
+    EXPECT_EQ(corpse_body.meshes[4].vertices, corpse_body.meshes[5].vertices);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "sim/creature.h"
 #include "sim/world_clock.h"
 #include "stock/material_class_file.h"
+#include "stick_pose_fixture.h"
 #include "strength_fixture.h"
 #include "world/ground_objects.h"
 #include "world/loaded_area_fixture.h"
@@ -451,6 +452,23 @@ TEST_F(Reactions, CountdownAndPostReagentsDecideWhenItFiresAndRetires) {
                 << "post " << c.post_reagents << " countdown " << c.countdown << " run " << run + 1;
         }
     }
+}
+
+// On a posed body the products lie at the reagent's model: the foot's posed origin (1.1, 0.9,
+// 0.5), scaled by the body's size and turned by its facing, map y against the model's.
+TEST_F(Reactions, ProductsLieAtTheReagentsPosedModel) {
+    stick_pose::pose_strength_body(body());
+    body().size_factor = 2.0;
+    body().facing = 0.7f;
+    body_fixture::set_ref(definition_->parts[ARM]->component.tissue_layers[1]->material, BONE_TISSUE);
+    add_reaction({{REACTOR_MATERIAL, FLESH, ROLE_REAGENT}, {REACTOR_MATERIAL, BLOOD, ROLE_PRODUCT, 20, 0}}, 0, false);
+    find_and_merge();
+    run_pending_reactions();
+    ASSERT_EQ(ground_objects.size(), 1u);
+    const MaterialPool& pool = *ground_objects[0]->pool;
+    EXPECT_NEAR(pool.offset_x, 4.5f + 0.52306f, 1e-4f);
+    EXPECT_NEAR(pool.offset_y, 11.25f - 2.79400f, 1e-4f);
+    EXPECT_FLOAT_EQ(pool.height, 2.75f + 1.0f);
 }
 
 // Products lie as pools in the reagent's tile, 1000 per unit, capped; a kind naming no material

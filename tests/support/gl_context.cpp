@@ -1,6 +1,7 @@
 #include "support/gl_context.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <SDL2/SDL.h>
 
 namespace {
@@ -62,6 +63,28 @@ TestPixels read_test_pixels() {
     glReadPixels(0, 0, out.width, out.height, GL_RGB, GL_UNSIGNED_BYTE, out.rgb.data());
     glPopClientAttrib();
     return out;
+}
+
+std::vector<uint8_t> top_down_rows(const TestPixels& pixels) {
+    std::vector<uint8_t> out(pixels.rgb.size());
+    const size_t row = static_cast<size_t>(pixels.width) * 3;
+    for (int y = 0; y < pixels.height; ++y)
+        std::copy_n(pixels.rgb.begin() + static_cast<ptrdiff_t>(y * row), row,
+                    out.begin() + static_cast<ptrdiff_t>((pixels.height - 1 - y) * row));
+    return out;
+}
+
+void reset_test_gl_state(int width, int height) {
+    glViewport(0, 0, width, height);
+    for (GLenum cap : {GL_SCISSOR_TEST, GL_LIGHTING, GL_BLEND, GL_ALPHA_TEST, GL_CULL_FACE, GL_FOG, GL_TEXTURE_2D})
+        glDisable(cap);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColor4f(1, 1, 1, 1);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 uint32_t take_gl_error() {

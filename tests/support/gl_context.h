@@ -22,6 +22,14 @@ struct TestPixels {
     }
 };
 TestPixels read_test_pixels();
+// The pixels with rows top-down, as picture files store them.
+std::vector<uint8_t> top_down_rows(const TestPixels& pixels);
+
+// Viewport over width x height, and the fixed-function state earlier tests in the program may
+// have left set back to plain: no scissor, lighting, blending, alpha test, culling, fog or
+// texturing, depth writes with the less test, every colour channel written, white colour, the
+// texture matrix the identity.
+void reset_test_gl_state(int width, int height);
 
 // Every GL error raised since the last call (0 when none).
 uint32_t take_gl_error();

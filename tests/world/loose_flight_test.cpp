@@ -11,6 +11,7 @@
 #include "items/item_instance.h"
 #include "items/item_world.h"
 #include "render/body_pose.h"
+#include "render/body_posing.h"
 #include "sim/creature.h"
 #include "sim/creature_body.h"
 #include "support/world_fixture.h"
@@ -162,6 +163,8 @@ TEST_F(LooseFlight, AStruckCreatureStopsTheObjectAndIsNeverStruckAgain) {
     CreatureEntry* target = add_standing_creature(false);
     ASSERT_NE(target, nullptr);
     CreatureBody& body = *creature_of_entry(target)->body;
+    // Creation keeps the body's measures, so the hit test reads them instead of the vertices.
+    EXPECT_EQ(body.model_measures.size(), 2 * body_model_count(body));
     ModelPoint point;
     ASSERT_TRUE(find_model_point(body, 0, -1, point));
     const float s = static_cast<float>(body.size_factor);
