@@ -178,6 +178,6 @@ void copy_item(ItemInstance& dst, ItemInstance& src) {
     dst.id = src.id;
     dst.serial = src.serial;
     dst.name = src.name;
-    dst.model.reset();
+    release_item_model(dst);
     for (auto& placement : dst.placements) placement.reset();
 }

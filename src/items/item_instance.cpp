@@ -1,6 +1,9 @@
 #include "items/item_instance.h"
 
-void release_item_model(ItemInstance& item) { item.model.reset(); }
+void release_item_model(ItemInstance& item) {
+    if (item.model) release_item_model_textures(*item.model);
+    item.model.reset();
+}
 
 bool has_flagged_component(const ItemInstance& item) {
     for (const ItemComponent& component : item.components)

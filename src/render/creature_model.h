@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gl_window.h"
+#include "render/texture_buckets.h"
 
 // A body's own model (bodies not drawn from their caste's model template). The two-element fields
 // hold the reduced detail levels 1 (approximated) and 2 (trashy).
@@ -38,6 +39,7 @@ struct CreatureModel {
     std::vector<int32_t> source_vertex_map;
     uint8_t sense_centre_model = 0;
     int32_t model_seed = 0;  // the generator state the model's draws start from
+    TextureBuckets texture_buckets;  // made by the first draw, reset when the model is rebuilt
 };
 
 // Every list element by element, the sense-centre byte and the seed, replacing what dst held.

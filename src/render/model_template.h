@@ -10,6 +10,7 @@
 
 #include "defs/body_component.h"
 #include "platform/gl_window.h"
+#include "render/texture_buckets.h"
 
 struct BodyDefinition;
 
@@ -59,6 +60,7 @@ struct ModelTemplate {
     std::vector<int16_t> overlay_layers;    // tissue layer, -1 a branch texture
     std::vector<int16_t> overlay_growths;   // growth, -1 a branch texture
     std::vector<std::unique_ptr<MorphRecord>> morphs;  // in build order
+    TextureBuckets texture_buckets;  // made by the first draw, dropped with the record
 };
 
 // What one template build keeps while its models are added, one entry per model number.

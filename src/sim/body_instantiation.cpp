@@ -303,6 +303,8 @@ void mark_tissue_destroyed(CreatureBody& body, int32_t part, int32_t adjunct, in
     }
     body.mesh_stale = 1;
     body.mesh_stale_second = 1;
+    // Gone layers and growths change what the body's own textures show.
+    body.textures_stale = 1;
     body.condition_stale = 1;
 }
 

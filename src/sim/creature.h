@@ -87,6 +87,7 @@ struct CreatureEntry {
     float offset_z = 0.0f;
     SiteMemberRef* site_member = nullptr;  // the site member it was spawned for, or null
     uint8_t drawn = 0;  // 1 when the last frame drew the creature (its poses are blended then)
+    int32_t visual_count = 0;  // glows drawn on it this frame; the frame renderer zeroes it
     int32_t save_index = 0;  // its index when a universe is written
 };
 

@@ -136,6 +136,7 @@ struct CreatureBody {
     uint8_t condition_stale = 1;  // the condition caches must be rebuilt before use
     uint8_t mesh_stale = 0;
     uint8_t mesh_stale_second = 0;
+    uint8_t textures_stale = 0;  // the body's own textures must be painted anew before drawing
     // Condition caches; -2.0 means not computed.
     float mobility_cache = -2.0f;
     float stance_cache = -2.0f;

@@ -666,7 +666,8 @@ void apply_reaction_to_tissue(int32_t reaction_index, int32_t reactor_index, Cre
             if (wound->severity <= 14) {
                 ++wound->severity;
                 if (nerves) wound->nerve_damage = wound->severity;
-                if (wound->severity == MAX_SEVERITY) body.mesh_stale = body.mesh_stale_second = 1;
+                // A fully turned tissue takes the product's colour in the body's own textures.
+                if (wound->severity == MAX_SEVERITY) body.mesh_stale = body.mesh_stale_second = body.textures_stale = 1;
             }
         } else {
             WoundRecord& made = add_reaction_wound(body, *reaction, reaction_index, part, adjunct, layer, growth);

@@ -88,13 +88,14 @@ TilePosition chunk_tile_of(const MapChunk& chunk, int32_t x, int32_t y, int32_t 
     return at;
 }
 
-// A corpse drawn as a body lies in its rest pose, only its first shown part resting.
+// A corpse drawn as a body lies in its rest pose in the drawn slot, only its first shown part
+// resting, as a flying body lands.
 bool lay_body_to_rest(ItemInstance& item) {
     if (item.components.empty() || item.components[0].kind != COMPONENT_BODY || needs_item_model(item)) return false;
     ItemBodyData* data = item.components[0].as<ItemBodyData>();
     if (data && data->body) {
         CreatureBody& body = *data->body;
-        rebuild_body_slot(body, 0, first_shown_model(body, 0));
+        rebuild_body_slot(body, MESH_SLOT_DRAWN, first_shown_model(body, MESH_SLOT_DRAWN));
     }
     return true;
 }

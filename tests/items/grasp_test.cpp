@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "defs/species.h"
 #include "items/grasp.h"
+#include "items/grasp_fixture.h"
 #include "items/item_model.h"
 #include "items/item_world.h"
 #include "sim/creature_body.h"
@@ -32,7 +34,8 @@ protected:
         return add_item_to_world(std::move(item));
     }
 
-    // A corpse: one body component with a body of `parts` parts and a heap grasp set.
+    // A corpse: one body component with a body of `parts` parts and a heap grasp set. Every part
+    // has a model of its own, so the corpse is drawn as its body, not from an item model.
     ItemInstance* make_corpse(int32_t id, size_t parts) {
         ItemInstance* corpse = make_item(id, 1);
         ItemComponent& component = corpse->components[0];
@@ -40,35 +43,19 @@ protected:
         component.data = ItemBodyData{};
         ItemBodyData& data = *component.as<ItemBodyData>();
         data.body = std::make_unique<CreatureBody>();
+        corpse_definitions.push_back(std::make_unique<BodyDefinition>());
+        data.body->part_definition_source = corpse_definitions.back().get();
         for (size_t p = 0; p < parts; ++p) {
             data.body->parts.parts.push_back(std::make_unique<BodyPart>());
             data.body->parts.parts.back()->state.model_part = static_cast<int16_t>(p);
+            data.body->parts.parts.back()->definition = static_cast<int16_t>(p);
+            corpse_definitions.back()->parts.push_back(std::make_unique<BodyPartDef>());
         }
         data.grasps = new_grasp_set();
         return corpse;
     }
+    std::vector<std::unique_ptr<BodyDefinition>> corpse_definitions;  // outlive the corpses
 
-    static std::unique_ptr<ThingRef> item_ref(ItemInstance* item, int16_t component) {
-        auto ref = std::make_unique<ThingRef>();
-        ref->kind = THING_ITEM;
-        ref->item = item;
-        ref->components[0] = component;
-        return ref;
-    }
-    static std::unique_ptr<ThingRef> part_ref(int16_t part) {
-        auto ref = std::make_unique<ThingRef>();
-        ref->kind = THING_CREATURE;
-        ref->part = part;
-        return ref;
-    }
-    static std::unique_ptr<Grasp> grasp_of(std::vector<ItemInstance*> items, int16_t holding_part = -1,
-                                           int16_t mode = GRASP_HELD) {
-        auto grasp = std::make_unique<Grasp>();
-        grasp->mode = mode;
-        if (holding_part >= 0) grasp->grasping.push_back(part_ref(holding_part));
-        for (ItemInstance* item : items) grasp->held.push_back(item_ref(item, 1));
-        return grasp;
-    }
     static size_t grasp_refs(const ItemInstance& item) {
         size_t n = 0;
         for (const auto& ref : item.back_refs) n += ref->kind == BACKREF_GRASP;
@@ -241,7 +228,8 @@ TEST_F(GraspTest, CopyGraspIsDeepAndLeavesTheTiesBehind) {
 
 // A carried corpse without an item model is posed at the holding part (origins moved by the
 // part's origin, joints with them, vertices by it times the holder's size factor) and faces 0; what it holds is
-// placed in turn on its own slot. A tied item is placed per body model range, slot by slot.
+// placed in turn on its own slot, turned along the corpse's hand. A tied item is placed per body
+// model range, slot by slot.
 TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     CreatureBody holder = body_with_parts(1);
     holder.size_factor = 1.5;
@@ -252,7 +240,8 @@ TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     data.body->target_facing = 1.0f;
     for (int s = 0; s < MESH_SLOT_COUNT; ++s) {
         data.body->meshes[s].origins = {1, 1, 1};
-        data.body->meshes[s].joints = {0.5f, -1, 2};
+        // The hand points along +y (origin minus joint), which lays a point (x, y, z) at (x, z, -y).
+        data.body->meshes[s].joints = {1, -2, 1};
         data.body->meshes[s].vertices = {1, 2, 3, -1, -2, -3};
     }
     // The corpse's hand (its part 0, model 0) holds a modelled ring.
@@ -265,14 +254,14 @@ TEST_F(GraspTest, ACarriedBodyIsPosedAtTheHandAndCarriesWhatItHolds) {
     attach_grasp(set, &holder, grasp_of({corpse}, 0), false);
     const MeshSlot& posed = data.body->meshes[7];
     EXPECT_EQ(posed.origins, (std::vector<float>{3, 5, 8}));
-    EXPECT_EQ(posed.joints, (std::vector<float>{2.5f, 3, 9}));
+    EXPECT_EQ(posed.joints, (std::vector<float>{3, 2, 8}));
     EXPECT_EQ(posed.vertices, (std::vector<float>{4, 8, 13.5f, 2, 4, 7.5f}));
     EXPECT_EQ(data.body->facing, 0.0f);
     EXPECT_EQ(data.body->target_facing, 0.0f);
     EXPECT_EQ(corpse->placements[7], nullptr);
-    // The ring follows the corpse's moved origin of model 0 in the same slot.
+    // The ring follows the corpse's moved origin of model 0 in the same slot and its hand's direction.
     ASSERT_NE(ring->placements[7], nullptr);
-    EXPECT_EQ(ring->placements[7]->placed_vertices, (std::vector<float>{3.5f, 5.25f, 8.125f}));
+    EXPECT_EQ(ring->placements[7]->placed_vertices, (std::vector<float>{3.5f, 5.125f, 7.75f}));
     clear_grasps(set, false, true);
 
     // A corpse whose body holds the corpse itself is placed without following itself forever.
@@ -302,9 +291,14 @@ TEST_F(GraspTest, ATiedItemIsPlacedPerBodyModelRange) {
         EXPECT_EQ(cloak->placements[s]->placed_vertices, (std::vector<float>{3, 5, 7, 4, 6, 8, 3 + 2 * k, 3, 1})) << s;
     }
     place_tied_item(*cloak, MESH_SLOT_COUNT, body);  // no such slot: nothing
+    // Tied on, an item that represents no creature gets no model: nothing placed.
     ItemInstance* bare = make_item(31);
-    place_tied_item(*bare, 0, body);  // no model: nothing placed
+    GraspSet ties;
+    attach_grasp(ties, nullptr, grasp_of({bare}, -1, GRASP_TIED), false);
+    place_tied_item(*bare, 0, body);
+    EXPECT_EQ(bare->model, nullptr);
     EXPECT_EQ(bare->placements[0], nullptr);
+    clear_grasps(ties, false, true);
 }
 
 }  // namespace

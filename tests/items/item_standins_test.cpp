@@ -6,6 +6,7 @@
 #include <string>
 
 #include "items/grasp.h"
+#include "items/grasp_fixture.h"
 #include "items/item_class.h"
 #include "items/item_ids.h"
 #include "items/item_world.h"
@@ -191,22 +192,17 @@ TEST_F(ItemStandinTest, NamesByMaterialAndClassOrOwnName) {
     EXPECT_EQ(name, "Grandfather's Pipe");
 }
 
-std::unique_ptr<Grasp> grasp_of(ItemInstance* item, int16_t grip) {
-    auto grasp = std::make_unique<Grasp>();
+std::unique_ptr<Grasp> grip_grasp(ItemInstance* item, int16_t grip) {
+    auto grasp = grasp_of({item});
     grasp->grip = grip;
-    auto ref = std::make_unique<ThingRef>();
-    ref->kind = THING_ITEM;
-    ref->item = item;
-    ref->components[0] = 1;
-    grasp->held.push_back(std::move(ref));
     return grasp;
 }
 
 TEST_F(ItemStandinTest, TransferMovesEveryGraspInOrderAndMovesTheBackReferences) {
     ItemInstance* items[3] = {make(0), make(0), make(0)};
     GraspSet from, to;
-    for (int16_t g = 0; g < 3; ++g) attach_grasp(from, nullptr, grasp_of(items[g], g), false);
-    attach_grasp(to, nullptr, grasp_of(make(1), 3), false);  // already there, stays first
+    for (int16_t g = 0; g < 3; ++g) attach_grasp(from, nullptr, grip_grasp(items[g], g), false);
+    attach_grasp(to, nullptr, grip_grasp(make(1), 3), false);  // already there, stays first
     transfer_grasps(to, from, nullptr);
     EXPECT_TRUE(from.grasps.empty());
     ASSERT_EQ(to.grasps.size(), 4u);
@@ -245,12 +241,9 @@ TEST_F(ItemStandinTest, HeldItemsArePlacedPerSlotOnlyWithAModelAndAHoldingPart) 
         body.meshes[s].origins[14] = 3.0f + static_cast<float>(s);
     }
     GraspSet set;
-    auto held = grasp_of(modelled, 0);
-    auto holder = std::make_unique<ThingRef>();
-    holder->kind = THING_CREATURE;
-    holder->part = 0;
-    held->grasping.push_back(std::move(holder));
-    auto other = grasp_of(bare, 0);
+    auto held = grip_grasp(modelled, 0);
+    held->grasping.push_back(part_ref(0));
+    auto other = grip_grasp(bare, 0);
     attach_grasp(set, nullptr, std::move(held), false);
     attach_grasp(set, nullptr, std::move(other), false);
     // Frames made by hand: the first names the holding model, the second none.
@@ -283,11 +276,8 @@ TEST_F(ItemStandinTest, AttachingToABodyMakesFramesFromTheHoldingPart) {
     body.parts.parts[0]->state.model_part = 2;
     for (MeshSlot& slot : body.meshes) slot.origins.assign(9, 0.5f);  // every slot poses model 2
     GraspSet set;
-    auto grasp = grasp_of(item, 0);
-    auto holder = std::make_unique<ThingRef>();
-    holder->kind = THING_CREATURE;
-    holder->part = 0;
-    grasp->grasping.push_back(std::move(holder));
+    auto grasp = grip_grasp(item, 0);
+    grasp->grasping.push_back(part_ref(0));
     attach_grasp(set, &body, std::move(grasp), false);
     ASSERT_EQ(set.grasps[0]->frames.size(), 1u);
     EXPECT_EQ(set.grasps[0]->frames[0]->holding_model, 2);

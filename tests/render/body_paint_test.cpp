@@ -20,6 +20,7 @@
 #include "sim/creature_body.h"
 #include "stock/color_template.h"
 #include "stock/material.h"
+#include "render/colour_fixture.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct Rgb {
 class BodyPaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        clear_lists();
+        clear_colour_lists();
         saved_decals.swap(model_decals);
         previous_root = game_root();
         char pattern[] = "/tmp/vessmark-paint-XXXXXX";
@@ -54,26 +55,11 @@ protected:
         random_state = PAINT_SEED;
     }
     void TearDown() override {
-        clear_lists();
+        clear_colour_lists();
         model_decals.swap(saved_decals);
         set_game_root(previous_root);
         std::error_code ec;
         fs::remove_all(root, ec);
-    }
-    static void clear_lists() {
-        material_list.clear();
-        color_template_list.clear();
-    }
-
-    // A colour template whose low colour is (r, g, b) and high colour white.
-    static int16_t add_colour(uint8_t r, uint8_t g, uint8_t b) {
-        auto c = std::make_unique<ColorTemplate>();
-        c->low_red = r;
-        c->low_green = g;
-        c->low_blue = b;
-        c->high_red = c->high_green = c->high_blue = 255;
-        color_template_list.push_back(std::move(c));
-        return static_cast<int16_t>(color_template_list.size() - 1);
     }
     static std::unique_ptr<ColourPattern> pattern_of(int16_t kind, std::vector<int16_t> colours) {
         auto p = std::make_unique<ColourPattern>();
@@ -278,7 +264,7 @@ TEST_F(BodyPaint, EachShapeIsPinnedAndGrowthTypesDrawTheSameShapes) {
     const int16_t drawn = add_colour(220, 35, 170);
     std::vector<uint64_t> seen;
     for (const ShapeCase& k : cases) {
-        clear_lists();
+        clear_colour_lists();
         add_colour(30, 140, 90);
         add_colour(220, 35, 170);
         BodyDefinition by_kind;
@@ -554,7 +540,7 @@ TEST_F(BodyPaint, NarrowTexturesAndSmallDecalsStayInBounds) {
     for (int16_t kind = PATTERN_MONOTONE; kind <= PATTERN_SYMBOL; ++kind)
         for (auto [w, h] : sizes)
             for (auto [dw, dh] : decals) {
-                clear_lists();
+                clear_colour_lists();
                 model_decals.clear();
                 model_decals.push_back(decal_image(dw, dh));
                 model_decals.push_back(decal_image(dw, dh));

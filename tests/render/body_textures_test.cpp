@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/random.h"
 #include "platform/texture_sink.h"
+#include "render/colour_fixture.h"
 #include "render/model_template.h"
 #include "sim/body_condition_fixture.h"
 #include "sim/creature.h"
@@ -27,7 +28,7 @@ namespace {
 class BodyTextures : public ::testing::Test {
 protected:
     void SetUp() override {
-        clear_lists();
+        clear_colour_lists();
         old_root = game_root();
         char pattern[] = "/tmp/vessmark-bodytex-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -46,28 +47,11 @@ protected:
         random_state = old_seed;
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
-        clear_lists();
+        clear_colour_lists();
     }
     std::string old_root, root;
     int32_t old_seed = 0;
     RecordingTextureSink sink;
-    static void clear_lists() {
-        material_list.clear();
-        color_template_list.clear();
-    }
-
-    // A colour template whose low colour is (r, g, b); entries with lightness 0 give it.
-    static int16_t add_colour(uint8_t r, uint8_t g, uint8_t b) {
-        auto c = std::make_unique<ColorTemplate>();
-        c->low_red = r;
-        c->low_green = g;
-        c->low_blue = b;
-        c->high_red = 255;
-        c->high_green = 255;
-        c->high_blue = 255;
-        color_template_list.push_back(std::move(c));
-        return static_cast<int16_t>(color_template_list.size() - 1);
-    }
     static std::unique_ptr<ColourPattern> pattern_of(int16_t colour) {
         auto p = std::make_unique<ColourPattern>();
         p->entries.push_back(ColourEntry{colour, 0, 0, 0});

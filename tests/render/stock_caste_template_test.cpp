@@ -3,24 +3,17 @@
 // stays inside its list.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "app/title_universe.h"
 #include "defs/species.h"
-#include "defs/species_generation.h"
-#include "gen/fighting_styles.h"
 #include "platform/game_files.h"
 #include "platform/host.h"
-#include "platform/random.h"
 #include "platform/texture_sink.h"
 #include "render/model_template.h"
-#include "save/universe_definition.h"
-#include "save/universe_files.h"
 #include "save/world_teardown.h"
-#include "stock/catalogue.h"
 #include "stock/model_file.h"
-#include "world/universe_state.h"
+#include "support/stock_catalogue.h"
+#include "support/stock_world.h"
 
 namespace {
 
@@ -43,24 +36,14 @@ void expect_set_consistent(const ModelTemplate& m, const std::vector<int32_t>& c
 }
 
 TEST(StockCasteTemplates, EveryCasteBuildsWithoutABox) {
-    const std::filesystem::path game = VESSMARK_GAME_DIR;
-    if (!std::filesystem::exists(game / "stock" / "stock.cld")) GTEST_SKIP() << "game/stock is not filled";
+    if (!stock_folder_ready()) GTEST_SKIP() << "game/stock is not filled";
     const std::string previous = game_root();
-    set_game_root(game.string());
     RecordingTextureSink sink;
     set_texture_sink(&sink);
     clear_recorded_boxes();
-    UniverseDefinition definition;
-    set_new_universe_defaults(definition);
-    init_universe_state();
-    take_definition_files(definition, universe_state);
-    build_encyclopedia(universe_state);
-    random_state = 5605;
-    make_fighting_styles();
-    ASSERT_FALSE(species_table.empty());
+    ASSERT_TRUE(load_stock_catalogue());
     size_t castes = 0, models = 0;
     for (size_t s = 0; s < species_table.size(); ++s) {
-        ensure_species_generated(static_cast<int32_t>(s));
         if (!species_table[s]->castes) continue;
         for (const auto& caste : species_table[s]->castes->castes) {
             if (!caste->body) continue;

@@ -27,6 +27,15 @@ void pose_slots(CreatureBody& body, float base) {
     }
 }
 
+// Points model 0 of a slot along `direction` (its origin minus its joint), the way a held item is
+// turned. Axis directions give frames of whole numbers: along +x a point (x, y, z) is laid at
+// (z, x, y), along +y at (x, z, -y), along -z at (x, -y, -z), along +z it stays.
+void aim_model0(MeshSlot& slot, float dx, float dy, float dz) {
+    slot.joints[0] = slot.origins[0] - dx;
+    slot.joints[1] = slot.origins[1] - dy;
+    slot.joints[2] = slot.origins[2] - dz;
+}
+
 std::unique_ptr<ItemInstance> modelled_item() {
     auto item = std::make_unique<ItemInstance>();
     item->components.resize(1);
@@ -93,6 +102,8 @@ TEST(BlendPose, TheDrawnSlotLiesBetweenTheStartAndEndPoses) {
 TEST(BlendPose, HeldItemsGetTheirPlacementsOnFirstUseAndBlendToo) {
     CreatureBody body;
     pose_slots(body, 5);
+    aim_model0(body.meshes[0], 3, 0, 0);
+    aim_model0(body.meshes[2], 0, 0.5f, 0);
     auto sword = modelled_item();
     auto stone = std::make_unique<ItemInstance>();  // no model and not a body: passed over
     stone->components.resize(1);
@@ -103,9 +114,11 @@ TEST(BlendPose, HeldItemsGetTheirPlacementsOnFirstUseAndBlendToo) {
     for (int s : {0, 1, 2}) ASSERT_NE(sword->placements[s], nullptr) << s;
     for (int s = 3; s < MESH_SLOT_COUNT; ++s) EXPECT_EQ(sword->placements[s], nullptr) << s;
     for (const auto& placement : stone->placements) EXPECT_EQ(placement, nullptr);
-    // Slots 0 and 2 place the model at model 0's origin of that slot.
-    EXPECT_EQ(sword->placements[0]->placed_vertices, (std::vector<float>{6, 12, 19, -3, 26, 47}));
-    EXPECT_EQ(sword->placements[2]->placed_vertices, (std::vector<float>{8, 16, 25, -1, 30, 53}));
+    // Slots 0 and 2 place the model at model 0's origin of that slot, turned along model 0 there
+    // (+x in slot 0, +y in slot 2), so the drawn placement blends two different turns.
+    EXPECT_EQ(sword->placements[0]->placed_vertices, (std::vector<float>{9, 11, 17, 37, 2, 31}));
+    EXPECT_EQ(sword->placements[0]->placed_positions, (std::vector<float>{5.125f, 10.5f, 15.25f}));
+    EXPECT_EQ(sword->placements[2]->placed_vertices, (std::vector<float>{8, 18, 19, -1, 46, 5}));
     EXPECT_EQ(sword->placements[1]->placed_vertices,
               blended(sword->placements[0]->placed_vertices, sword->placements[2]->placed_vertices, 0.25f));
     EXPECT_EQ(sword->placements[1]->placed_positions,
@@ -121,6 +134,7 @@ TEST(BlendPose, HeldItemsGetTheirPlacementsOnFirstUseAndBlendToo) {
 TEST(CopyPose, TheDestinationSlotAndHeldPlacementsBecomeCopiesOfTheSource) {
     CreatureBody body;
     pose_slots(body, 5);
+    aim_model0(body.meshes[8], 0, 0, -2);
     auto sword = modelled_item();
     GraspSet set;
     hold(set, {sword.get()});
@@ -133,7 +147,7 @@ TEST(CopyPose, TheDestinationSlotAndHeldPlacementsBecomeCopiesOfTheSource) {
     EXPECT_EQ(dst.part_shown, src.part_shown);
     ASSERT_NE(sword->placements[8], nullptr);
     ASSERT_NE(sword->placements[3], nullptr);
-    EXPECT_EQ(sword->placements[8]->placed_vertices, (std::vector<float>{14, 28, 43, 5, 42, 71}));
+    EXPECT_EQ(sword->placements[8]->placed_vertices, (std::vector<float>{14, 24, 35, 5, 10, 7}));
     EXPECT_EQ(sword->placements[3]->placed_vertices, sword->placements[8]->placed_vertices);
     EXPECT_EQ(sword->placements[3]->placed_positions, sword->placements[8]->placed_positions);
     EXPECT_EQ(body.meshes[4].origins, (std::vector<float>{9, 18, 27}));  // other slots stay
@@ -157,6 +171,8 @@ TEST(PoseBlending, ACarriedCorpseAndWhatItHoldsMoveWithTheHolder) {
     auto corpse = corpse_item(&corpse_grasps);
     CreatureBody& corpse_body = *corpse->components[0].as<ItemBodyData>()->body;
     pose_slots(corpse_body, 40);
+    aim_model0(corpse_body.meshes[0], 0, 0, 1.5f);
+    aim_model0(corpse_body.meshes[2], 2, 0, 0);
     auto ring = modelled_item();
     hold(corpse_grasps, {ring.get()});
     GraspSet holder_grasps;
@@ -167,8 +183,10 @@ TEST(PoseBlending, ACarriedCorpseAndWhatItHoldsMoveWithTheHolder) {
     EXPECT_EQ(corpse_body.meshes[1].joints,
               blended(corpse_body.meshes[0].joints, corpse_body.meshes[2].joints, 0.5f));
     ASSERT_NE(ring->placements[1], nullptr);
-    // The ring sits on the corpse's own origins (40 + slot), not the holder's.
+    // The ring sits on the corpse's own origins (40 + slot) and turns along the corpse's model 0
+    // (+z in slot 0, +x in slot 2), not the holder's.
     EXPECT_EQ(ring->placements[0]->placed_vertices, (std::vector<float>{41, 82, 124, 32, 96, 152}));
+    EXPECT_EQ(ring->placements[2]->placed_vertices, (std::vector<float>{46, 85, 128, 74, 76, 142}));
     EXPECT_EQ(ring->placements[1]->placed_vertices,
               blended(ring->placements[0]->placed_vertices, ring->placements[2]->placed_vertices, 0.5f));
     for (const auto& placement : corpse->placements) EXPECT_EQ(placement, nullptr);

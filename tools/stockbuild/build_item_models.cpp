@@ -1,11 +1,11 @@
-// Item models (.imd), one model per file: {"shape": {...}, "scale": 0.01, "texture_name": null,
+// Item models (.imd), one model per file: {"shape": {...}, "scale": 0.1, "texture_name": null,
 // "grip": {"origin": [0, 0, 100], "up": [0, 0, 200], "right": [100, 0, 100]}}.
 // The shape is a tube or a box (mesh_shapes.h) in the item's axes: x across (the width the
 // item builder scales it by), y through (the thickness), z along (the length), with the
 // component's base at z = 0, so that a child component hung at a place of its parent stands
-// out from it. At the usual scale of 0.01 a model spanning 200 units along an axis the builder
+// out from it. At the usual scale of 0.1 a model spanning 200 units along an axis the builder
 // scales by half the size (boxes, blades), or 100 units along one it scales by the whole size
-// (a cylinder's height and radius), comes out at the component's size in metres.
+// (a cylinder's height and radius), comes out at ten units a metre, the scale of the bodies.
 //
 // Every model gets, for each of the 26 places (sets of top/bottom, left/right, front/back), a
 // vertex at the point of its bounding box in that direction, which no face uses, and on it a
