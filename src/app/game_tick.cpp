@@ -79,38 +79,20 @@ bool is_player_hunted(const CreatureEntry* player_entry) {
     return false;
 }
 
-void erase_front_screen() {
-    free_screen_data(*screen_stack.front());
-    screen_stack.erase(screen_stack.begin());
-}
-
-// When the world view comes back to the front it takes the input time and redraws everything.
-void refresh_world_view_in_front() {
-    if (screen_stack.empty() || screen_stack.front()->type != SCREEN_GAME_VIEW) return;
-    GameViewState* view = static_cast<GameViewState*>(screen_stack.front()->data);
-    if (!view) return;
-    view->last_input_tick = app_hooks.tick_count();
-    view->interface_redraw = 2;
-    view->log_redraw = 2;
-}
-
 // ENTER or a right click over a screen. The world view itself is never closed; a travel screen
-// folds up by itself (draw_frame removes it once it has).
-void close_front_screen(GameViewState& view) {
+// is asked to finish (or leaves its map page) and draw_frame removes it once it has closed in.
+void close_front_screen() {
     if (screen_stack.size() < 2) return;
-    view.left_held = 0;
-    view.right_held = 0;
     ScreenEntry& front = *screen_stack.front();
     if (front.type == SCREEN_TRAVEL && front.data) {
-        TravelScreenData& travel = *static_cast<TravelScreenData*>(front.data);
+        TravelScreen& travel = *static_cast<TravelScreen*>(front.data);
         if (travel.map_shown)
             travel.map_shown = 0;
         else
-            travel.closing = 1;
+            travel.finished = 1;
         return;
     }
-    erase_front_screen();
-    refresh_world_view_in_front();
+    pop_front_screen();
 }
 
 bool is_closed_by_enter(int16_t chooser_mode) {
@@ -152,7 +134,8 @@ void draw_and_choose_frame_skip(uint32_t tick_start) {
 }  // namespace
 
 void advance_world() {
-    while (screen_stack.size() > 1) erase_front_screen();
+    // Screens keep pointers into the player's creature: none may stay open while the world moves.
+    close_screens_to_base();
     // Meters and lights change as time passes, so the panels are redrawn on every advance.
     if (GameViewState* view = find_world_view()) {
         view->interface_redraw = 2;
@@ -233,7 +216,7 @@ void run_game_tick(uint32_t message, int32_t wparam, int32_t lparam) {
         if (is_closed_by_enter(view->chooser_mode)) view->chooser_mode = CHOOSER_CLOSED;
         view->log_redraw = 2;
     } else if ((key == VK_RETURN || message == WM_RBUTTONDOWN) && !opened) {
-        close_front_screen(*view);
+        close_front_screen();
     }
 
     bool real_time = screen_stack.front()->type == SCREEN_GAME_VIEW && view->real_time_mode;

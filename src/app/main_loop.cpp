@@ -53,12 +53,13 @@ void draw_loading_frame() {
     swap_frame();
 }
 
-// A travel screen that has folded up ends here, with a loading frame when it moved the player.
-void end_folded_travel_screen() {
-    if (screen_stack.empty() || screen_stack.front()->type != SCREEN_TRAVEL) return;
-    auto* travel = static_cast<TravelScreenData*>(screen_stack.front()->data);
-    if (!travel || !travel->closing || travel->unfold_counter > 30) return;
-    if (travel->position_changed) draw_loading_frame();
+// A finished travel screen ends here once its view has closed in, with a loading frame while the
+// arrival builds the new site.
+void end_finished_travel_screen() {
+    if (screen_stack.empty() || !screen_stack.front() || screen_stack.front()->type != SCREEN_TRAVEL) return;
+    auto* travel = static_cast<TravelScreen*>(screen_stack.front()->data);
+    if (!travel || !travel->finished || travel->zoom > 30) return;
+    if (travel->moved) draw_loading_frame();
     free_screen_data(*screen_stack.front());
     screen_stack.erase(screen_stack.begin());
     if (!screen_stack.empty() && screen_stack.front()->type == SCREEN_GAME_VIEW)
@@ -74,7 +75,7 @@ void end_folded_travel_screen() {
 void draw_frame() {
     switch (program_mode) {
     case MODE_GAME:
-        end_folded_travel_screen();
+        end_finished_travel_screen();
         if (!screen_stack.empty() && screen_stack.front()) draw_top_screen(*screen_stack.front());
         break;
     case MODE_TITLE:

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "app/app_hooks.h"
@@ -11,6 +12,7 @@
 #include "app/hall_of_blood.h"
 #include "app/interface_layout.h"
 #include "app/main_loop.h"
+#include "app/new_life.h"
 #include "app/settings.h"
 #include "app/title_fire.h"
 #include "app/title_items.h"
@@ -21,9 +23,11 @@
 #include "platform/game_files.h"
 #include "platform/gl_window.h"
 #include "platform/host.h"
+#include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "save/universe_files.h"
+#include "sim/world_clock.h"
 
 TitleState title;
 std::vector<std::unique_ptr<TitleSpark>> title_sparks;
@@ -214,16 +218,45 @@ void handle_definition_panel_input(uint32_t message) {
     play_title_sound(SOUND_TITLE_REMOVE);
 }
 
-// Stand-in until character creation lands: only "Back", to the ready screen.
-void draw_character_creation() { draw_left_item("Back", interface_layout.lower_button_y[1]); }
+// Stand-in until character creation lands: the request as entering leaves it (the first
+// species and caste, no name), "Back" to the ready screen and "Begin".
+void draw_character_creation() {
+    draw_left_item("Begin", interface_layout.lower_button_y[0]);
+    draw_left_item("Back", interface_layout.lower_button_y[1]);
+}
+
+void begin_play() {
+    if (new_character_name[0] == '\0') std::snprintf(new_character_name, sizeof new_character_name, "%s", "Nameless");
+    if (!new_character_request.life_events.empty())
+        day_count = new_character_request.life_events.back()->day;
+    time_of_day = random_below(864000);
+    program_mode = MODE_GAME;
+    play_sound(SOUND_BUTTON);
+    begin_new_life();
+}
 
 void click_character_creation() {
+    if (is_mouse_in(make_left_item_zone(interface_layout.lower_button_y[0]))) {
+        begin_play();
+        return;
+    }
     if (!is_mouse_in(make_left_item_zone(interface_layout.lower_button_y[1]))) return;
     title.title_state = TITLE_UNIVERSE_READY;
     show_title_panel(PANEL_PLAIN, false, SOUND_TITLE_REMOVE);
 }
 
 }  // namespace
+
+void enter_character_creation() {
+    title.title_state = TITLE_CHARACTER_CREATION;
+    destroy_creation_request(new_character_request);
+    new_character_request.species = 0;
+    new_character_request.caste = 0;
+    new_character_name[0] = '\0';
+    new_character_request.name = new_character_name;
+    title.creation_substate = CREATION_FORM;
+    show_title_panel(PANEL_SPLIT, true, SOUND_TITLE_PLACE);
+}
 
 void check_title_files() {
     title.any_save_file = list_game_folder("save", ".sav").empty() ? 0 : 1;

@@ -89,6 +89,10 @@ int32_t handle_title_input(uint32_t message, uint32_t wparam, int32_t lparam);
 // Draws one title frame.
 void draw_title_screen();
 
+// Character creation from the ready screen: the request reset to the first species and caste
+// with an empty name, and the split panel.
+void enter_character_creation();
+
 // Sets any_save_file and high_score_exists afresh (returning to the main menu).
 void check_title_files();
 // Sets any_universe_file afresh (returning to the universe menu).

@@ -473,10 +473,7 @@ void click_universe_ready() {
     if (is_mouse_on_left_item(l.character_row_y[0])) {
         if (title.edited_definition.name[0] == '\0')
             std::strncpy(title.edited_definition.name, NEW_UNIVERSE_NAME, sizeof title.edited_definition.name - 1);
-        // Character creation is not built yet: its state only leads back here.
-        title.title_state = TITLE_CHARACTER_CREATION;
-        title.creation_substate = CREATION_FORM;
-        show_title_panel(PANEL_SPLIT, true, SOUND_TITLE_PLACE);
+        enter_character_creation();
         return;
     }
     if (is_mouse_on_left_item(l.lower_button_y[1])) {

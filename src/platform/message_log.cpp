@@ -1,7 +1,6 @@
 #include "platform/message_log.h"
 
 #include "platform/text.h"
-#include "ui/screen_stack.h"
 
 std::vector<std::string> message_log;
 
@@ -127,19 +126,13 @@ void add_log_message(std::string_view text) {
     if (message_log.size() > MESSAGE_LOG_LIMIT)
         message_log.erase(message_log.begin(),
                           message_log.end() - static_cast<std::ptrdiff_t>(MESSAGE_LOG_LIMIT));
-    // Messages come only in play, where the world view is the last screen; without one there is
-    // no panel to tell.
-    if (GameViewState* view = find_world_view()) {
-        view->log_redraw = 2;
-        view->log_scroll = -1;
-        if (view->chooser_mode == CHOOSER_SPELL_DETAILS) view->chooser_mode = CHOOSER_CLOSED;
-    }
+    if (message_log_hooks.message_added) message_log_hooks.message_added();
 }
 
 void remove_log_line(size_t index) {
     if (index >= message_log.size()) return;
     message_log.erase(message_log.begin() + static_cast<std::ptrdiff_t>(index));
-    if (GameViewState* view = find_world_view()) view->log_redraw = 2;
+    if (message_log_hooks.line_removed) message_log_hooks.line_removed();
 }
 
 void clear_message_log() { message_log.clear(); }

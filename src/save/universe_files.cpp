@@ -32,7 +32,9 @@
 #include "sim/creature.h"
 #include "stock/catalogue.h"
 #include "stock/def_file.h"
+#include "ui/prompts.h"
 #include "ui/screen_stack.h"
+#include "ui/world_view_setup.h"
 #include "world/field_layers.h"
 #include "world/sky.h"
 #include "world/universe_state.h"
@@ -104,19 +106,15 @@ void copy_header_text(char (&field)[SAVE_HEADER_TEXT_SIZE], const OwnedText& tex
 
 void reseed_from_clock() { random_state = static_cast<int32_t>(static_cast<uint32_t>(step_random()) * GetTickCount()); }
 
-// Play begins on the world view alone.
+// Play begins on the world view alone, with no prompt open.
 void set_up_game_view() {
     while (!screen_stack.empty()) {
         free_screen_data(*screen_stack.front());
         screen_stack.erase(screen_stack.begin());
     }
-    auto entry = std::make_unique<ScreenEntry>();
-    auto* view = new GameViewState;
-    view->interface_redraw = 2;
-    view->log_redraw = 2;
-    entry->data = view;
-    entry->type = SCREEN_GAME_VIEW;
-    screen_stack.push_back(std::move(entry));
+    prompt_state = PROMPT_NONE;
+    unconscious_prompt_armed = 1;
+    open_world_view(find_player_entry());
 }
 
 }  // namespace

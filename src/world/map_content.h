@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "items/item_model.h"
 #include "sim/back_refs.h"
 #include "stock/material.h"
 
@@ -19,8 +20,10 @@ enum MAP_CONTENT_KIND : int16_t { CONTENT_ITEM_PLACEMENT = 0, CONTENT_MATERIAL_P
 // The most a pool holds; what a merge brings beyond it is lost.
 constexpr int32_t MAX_POOL_AMOUNT = 30000;
 
-// A drawing record the renderer may attach to a placement; nothing attaches one yet.
-struct PlacementDrawRecord {};
+// What the renderer keeps with a lying item: its model posed once on the first frame it is seen.
+struct PlacementDrawRecord {
+    ItemPlacement placement;
+};
 
 struct GroundItemPlacement {
     ItemInstance* item = nullptr;  // not owned; the item stays in world_items

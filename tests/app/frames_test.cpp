@@ -1,6 +1,7 @@
 // Each mode's frame in a real offscreen context: the state it binds leaves no GL error behind.
 #include "app_fixture.h"
 
+#include "render/screen_layout.h"
 #include "support/gl_context.h"
 
 using namespace test_spine;
@@ -33,10 +34,10 @@ TEST_F(FrameTest, EveryModeDrawsCleanly) {
 
 TEST_F(FrameTest, TravelThatMovedThePlayerShowsALoadingFrame) {
     program_mode = MODE_GAME;
-    open_world_view();
-    auto* travel = new TravelScreenData;
-    travel->closing = 1;
-    travel->position_changed = 1;
+    compute_screen_layout(open_world_view());  // as a new life does before the first frame
+    auto* travel = new TravelScreen;
+    travel->finished = 1;
+    travel->moved = 1;
     push_front_screen(SCREEN_TRAVEL, travel);
     draw_frame();
     EXPECT_EQ(take_gl_error(), 0u);

@@ -233,15 +233,15 @@ TEST_F(GameTickTest, RightClickOverTheWorldViewAloneClosesNothing) {
 }
 
 TEST_F(GameTickTest, TravelScreenFoldsUpInsteadOfClosing) {
-    auto* travel = new TravelScreenData;
-    travel->unfold_counter = 500;
+    auto* travel = new TravelScreen;
+    travel->zoom = 500;
     travel->map_shown = 1;
     push_front_screen(SCREEN_TRAVEL, travel);
     press(VK_RETURN);
     EXPECT_EQ(travel->map_shown, 0);
-    EXPECT_EQ(travel->closing, 0);
+    EXPECT_EQ(travel->finished, 0);
     press(VK_RETURN);
-    EXPECT_EQ(travel->closing, 1);
+    EXPECT_EQ(travel->finished, 1);
     EXPECT_EQ(screen_stack.size(), 2u);
 }
 

@@ -150,9 +150,9 @@ TEST_F(MainLoopTest, FoldedTravelScreenEndsWhenTheFrameIsDrawn) {
     for (const auto& c : cases) {
         reset_spine();
         GameViewState& view = open_world_view();
-        auto* travel = new TravelScreenData;
-        travel->unfold_counter = c.unfold;
-        travel->closing = c.closing;
+        auto* travel = new TravelScreen;
+        travel->zoom = c.unfold;
+        travel->finished = c.closing;
         push_front_screen(SCREEN_TRAVEL, travel);
         set_clock(4321);
         draw_frame();

@@ -331,12 +331,25 @@ TEST_F(TitleUniverseTest, AnOldUniverseOffersANewLifeOrResumesItsOwn) {
 
     click_universe_entry(1);
     ASSERT_EQ(title.universe_has_life, 1);
+    // A prompt left from the life before does not come back with this one.
+    prompt_state = PROMPT_UNCONSCIOUS;
+    unconscious_prompt_armed = 0;
     click_left_item(interface_layout.old_choice_y[0]);
     EXPECT_EQ(program_mode, MODE_GAME);
     EXPECT_EQ(universe_file_name, "lived.uni");
     EXPECT_STREQ(save_header.character_name, "Urthak");
     ASSERT_EQ(screen_stack.size(), 1u);
     EXPECT_EQ(screen_stack.front()->type, SCREEN_GAME_VIEW);
+    EXPECT_EQ(prompt_state, PROMPT_NONE);
+    EXPECT_EQ(unconscious_prompt_armed, 1);
+    // The view a new life gets: the camera, the redraw countdowns and the panels.
+    const auto& view = *static_cast<const GameViewState*>(screen_stack.front()->data);
+    EXPECT_EQ(view.camera_elevation, 1.0f);
+    EXPECT_EQ(view.camera_distance, 250.0f);
+    EXPECT_EQ(view.interface_redraw, 2);
+    EXPECT_EQ(view.log_redraw, 2);
+    EXPECT_EQ(view.side_slot_count, 2);
+    EXPECT_EQ(view.side_slot1_kind, 1);
     // Play runs on from there.
     uint32_t last_step = GetTickCount();
     EXPECT_TRUE(run_main_loop_pass(last_step));

@@ -209,10 +209,12 @@ TEST_F(MessageLogTest, TellsTheWorldViewAndClosesOnlyTheListThatWaitsForAMessage
         view.chooser_mode = r.before;
         view.log_redraw = 0;
         view.log_scroll = 7;
+        view.shown_spell = 3;
         add_log_message("&cWhello");
         EXPECT_EQ(view.chooser_mode, r.after) << r.before;
         EXPECT_EQ(view.log_redraw, 2);
         EXPECT_EQ(view.log_scroll, -1);
+        EXPECT_EQ(view.shown_spell, -1);
     }
 }
 
