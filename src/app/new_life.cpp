@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "render/screen_layout.h"
 #include "save/universe_definition.h"
+#include "sim/body_temperature.h"
 #include "sim/creature.h"
 #include "sim/skills.h"
 #include "sim/world_clock.h"
@@ -200,6 +201,8 @@ void create_player_creature() {
         loaded_blocks[block]->creature_markers.push_back(
             CreatureMarker{static_cast<int16_t>(player_index), static_cast<int16_t>(player.block_tile_x),
                            static_cast<int16_t>(player.block_tile_y), static_cast<int16_t>(player.block_tile_z)});
+    // The body starts at the temperature of the place it wakes in.
+    set_tissue_temperatures(player);
     if (creature && starts_at_midnight(*creature)) time_of_day = 0;
 }
 
