@@ -39,14 +39,7 @@ void wait_for_step(uint32_t& last_step) {
 void draw_loading_frame() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, screen_width, screen_height - 1, -1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
+    set_screen_2d_state();
     glColor3f(1.0f, 1.0f, 1.0f);
     glRasterPos2i(screen_width / 2 - 50, screen_height / 2 - 20);
     draw_text(FONT_L, "Loading site...");

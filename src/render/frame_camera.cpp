@@ -9,6 +9,8 @@
 #include "render/mesh_slot.h"
 #include "sim/creature_body.h"
 
+FrameCamera last_frame_camera;
+
 OrbitGeometry compute_orbit_geometry(float yaw, float elevation, float distance, float target_height) {
     OrbitGeometry g;
     const float t = elevation;

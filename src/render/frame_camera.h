@@ -47,6 +47,10 @@ struct FrameCamera {
     float near_corner_frame[3] = {};   // the same corner in the camera frame
 };
 
+// The camera the last 3D pass of the world view was drawn with, for picking what is shown; its
+// viewport width is 0 until the first such frame.
+extern FrameCamera last_frame_camera;
+
 // The orbit geometry from yaw, elevation and distance around the target height h.
 struct OrbitGeometry {
     float a = 0.0f;  // elevation, at most 1

@@ -1,5 +1,5 @@
 // What the world view draws over its 3D pass: the highlight marks and the look/target cursor
-// (last in the 3D pass) and the head-up display (the 2D pass). Both are empty for now.
+// (last in the 3D pass) and the head-up display (the 2D pass, empty for now).
 #pragma once
 
 struct GameViewState;

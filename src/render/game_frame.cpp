@@ -155,6 +155,7 @@ void draw_game_frame(GameViewState& view, float yaw, float elevation, float dist
         camera.up[i] = static_cast<float>(m[i * 4 + 1]);
     }
     build_frustum_planes(camera, window_width, window_height);
+    last_frame_camera = camera;
 
     draw_world_contents(view, camera);
     draw_highlight_marks(view, camera);

@@ -171,10 +171,9 @@ void free_screen_data(ScreenEntry& entry) {
     entry.data = nullptr;
 }
 
-namespace {
-
-// Every in-game screen draws in screen pixels, y down, without fog, depth or textures.
 void set_screen_2d_state() {
+    // The world view leaves the viewport on its 3D view; a screen covers the whole window.
+    glViewport(0, 0, window_width, window_height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, screen_width, screen_height - 1, -1.0, -1.0, 1.0);
@@ -184,6 +183,8 @@ void set_screen_2d_state() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
 }
+
+namespace {
 
 void draw_world_view_frame() {
     GameViewState* view = find_world_view();

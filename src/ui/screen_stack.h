@@ -107,6 +107,9 @@ void free_screen_data(ScreenEntry& entry);
 void world_view_camera_angles(const GameViewState& view, float& yaw, float& elevation);
 // Draws the front screen, then any open prompt box.
 void draw_top_screen(ScreenEntry& entry);
+// Every in-game screen draws over the whole window in screen pixels, y down, without fog, depth
+// or textures.
+void set_screen_2d_state();
 
 // Sets the player down at the travel destination: streams the site in, stands the player on a
 // standable tile of its local cell, rebuilds the block creature registers, the field of view and

@@ -33,6 +33,32 @@ void free_manipulate_screen(ManipulateScreen* screen) {
     delete screen;
 }
 
+void open_inventory(int32_t mode, int32_t creature_index, GraspSet& /*grasps*/, BodyPartTree& /*parts*/,
+                    BodyDefinition* /*part_definitions*/) {
+    host_trace("open_inventory " + std::to_string(mode) + " " + std::to_string(creature_index));
+    push_screen(SCREEN_INVENTORY, new InventoryScreen);
+}
+
+void open_magic_screen() {
+    host_trace("open_magic_screen");
+    push_screen(SCREEN_MAGIC, new MagicScreen);
+}
+
+void open_manipulate_lists(ManipulateScreen& screen) {
+    host_trace("open_manipulate_lists");
+    screen.chosen_target = 0;
+    screen.expanded = 0;
+}
+
+void open_movement_options(CreatureBody& body, int32_t creature_index, MindIntent& intent) {
+    host_trace("open_movement_options " + std::to_string(creature_index));
+    auto* screen = new MovementOptionsScreen;
+    screen->body = &body;
+    screen->creature_index = creature_index;
+    screen->intent = &intent;
+    push_screen(SCREEN_MOVEMENT_OPTIONS, screen);
+}
+
 void draw_inventory(ScreenEntry& e) { draw_standin("draw_inventory", "Inventory", e); }
 void draw_status_screen(ScreenEntry& e) { draw_standin("draw_status_screen", "Status", e); }
 void draw_attributes_screen(ScreenEntry& e) { draw_standin("draw_attributes_screen", "Attributes", e); }

@@ -9,9 +9,17 @@
 #include <vector>
 
 #include "sim/actions.h"
+#include "sim/skill_record.h"
 #include "sim/thing_ref.h"
 
+struct BodyDefinition;
+struct BodyPartTree;
+struct CreatureBody;
+struct CreatureHandle;
+struct GraspSet;
+struct MindIntent;
 struct ScreenEntry;
+struct StrikeOption;
 
 // ---- Records --------------------------------------------------------------------------------
 
@@ -42,6 +50,10 @@ struct StanceRow {
 
 struct MovementOptionsScreen {
     std::vector<std::unique_ptr<StanceRow>> stance_rows;
+    // Borrowed from the player at opening.
+    CreatureBody* body = nullptr;
+    int32_t creature_index = -1;
+    MindIntent* intent = nullptr;
 };
 
 // Description pages, text pages and the look pages share one shape: owned lines.
@@ -55,8 +67,36 @@ struct TextPage {
     int32_t scroll = 0;
 };
 
+// Edits the player's strike options, style techniques and aiming. Everything but the candidate
+// list is borrowed from the player's creature, current mind and intent.
 struct CombatOptionsScreen {
-    std::vector<std::unique_ptr<ThingRef>> held_items;  // copies of what the player holds
+    std::vector<std::unique_ptr<StrikeOption>>* strikes = nullptr;
+    SkillList* skills = nullptr;
+    CreatureBody* body = nullptr;
+    CreatureHandle* creature = nullptr;
+    MindIntent* intent = nullptr;
+    GraspSet* grasps = nullptr;
+    // What can strike: distinct held things (items as whole items), then body parts and adjuncts
+    // with natural attacks.
+    std::vector<std::unique_ptr<ThingRef>> candidates;
+    ThingRef* launcher = nullptr;
+    int16_t* aim_weights = nullptr;     // ATTACK_CATEGORY_COUNT entries
+    uint8_t* aim_exclusive = nullptr;  // ATTACK_CATEGORY_COUNT entries
+    uint8_t choosing = 0;
+    uint8_t deleting = 0;
+    uint8_t aiming_page = 0;
+    uint8_t style_page = 0;
+    uint8_t technique_page = 0;
+    int32_t chosen_strike = -1;
+    int32_t chosen_style = -1;
+    int32_t strike_scroll = 0;
+    int32_t strike_scroll_limit = 0;
+    int32_t style_scroll = 0;
+    int32_t style_scroll_limit = 0;
+    int32_t technique_scroll = 0;
+    int32_t technique_scroll_limit = 0;
+    int32_t candidate_scroll = 0;
+    int32_t candidate_scroll_limit = 0;
 };
 
 struct MagicScreen {
@@ -67,8 +107,11 @@ struct MagicScreen {
     std::vector<int32_t> rows;
 };
 
+// Rows: kind 0 a body ability, 1 a mind ability; index into that list.
 struct AbilitiesScreen {
     std::vector<std::unique_ptr<CharacterRow>> rows;
+    int16_t scroll = 0;
+    int16_t scroll_limit = 0;
 };
 
 // The manipulate screen's rows. A grasp row owns the references to the parts forming the grasp;
@@ -107,10 +150,26 @@ struct ManipulateScreen {
     std::vector<int32_t> alt_names;
     std::vector<int32_t> alt_kinds;
     std::vector<uint8_t> alt_chosen;
+    int16_t page = 0;
+    int16_t step = 0;
+    uint8_t expanded = 0;  // the chosen target row shows its children
 };
 
 // Frees the manipulate screen: the part references of grasp rows, the action payloads, the record.
 void free_manipulate_screen(ManipulateScreen* screen);
+
+// ---- Openers and list builders of the screens still to be built --------------------------
+
+// Opens the inventory of the creature's grasps and body (mode 1: the player's own).
+void open_inventory(int32_t mode, int32_t creature_index, GraspSet& grasps, BodyPartTree& parts,
+                    BodyDefinition* part_definitions);
+// Opens the magic screen.
+void open_magic_screen();
+// Fills a new manipulate screen's lists from the player's surroundings; the chosen target 0, not
+// expanded. Stand-in: sets those two only.
+void open_manipulate_lists(ManipulateScreen& screen);
+// Builds the movement options of the body and pushes the screen.
+void open_movement_options(CreatureBody& body, int32_t creature_index, MindIntent& intent);
 
 // ---- Drawers --------------------------------------------------------------------------------
 

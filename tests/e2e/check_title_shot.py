@@ -11,33 +11,14 @@ tests/e2e/title_screens.sh), fire (a main menu after a drag with the button held
 """
 import sys
 
+from shot_files import read_ppm
+
 FONT_PICTURES = ["text_xl", "text_l", "text_m", "text_s", "text_fixed"]
 FONT_CELLS = [(20, 30), (15, 23), (10, 15), (8, 11), (10, 15)]
 CELLS_PER_ROW = 12
 WHITE = (255, 255, 255)
 DRAG_Y = 215  # the row of the fire check's drag, in picture coordinates (y downwards)
 GREY = (128, 128, 128)
-
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            while data[pos:pos + 1] not in (b"\n", b""):
-                pos += 1
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise SystemExit(f"{path}: not an 8-bit binary PPM")
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height * 3]
 
 
 def read_bmp(path):

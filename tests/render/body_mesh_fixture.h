@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "render/mesh_slot.h"
 #include "render/model_template.h"
 #include "sim/body_instantiation.h"
+#include "sim/creature.h"
 #include "sim/creature_body.h"
 #include "stock/stock_folder.h"
 
@@ -55,6 +57,20 @@ inline void make_fixture_living_body(CreatureBody& body, BodyDefinition& def) {
     body.parts.parts[3]->state.primary_stance = 1;
     body.deformation_degrees.assign(def.model.morphs.size(), MORPH_WEIGHT);
     body.part_directions.assign(3 * def.model.model_parts.size(), 0.0f);
+}
+
+// A creature entry holding a living fixture body whose meshes are built, drawn in its rest pose;
+// the caller places it and appends it to the creature list.
+inline std::unique_ptr<CreatureEntry> make_fixture_creature_entry(BodyDefinition& def) {
+    auto entry = std::make_unique<CreatureEntry>();
+    entry->handle = std::make_unique<CreatureHandle>();
+    entry->handle->creature = std::make_unique<Creature>();
+    Creature& c = *entry->handle->creature;
+    c.body = std::make_unique<CreatureBody>();
+    make_fixture_living_body(*c.body, def);
+    rebuild_body_meshes(*c.body, resting_models(*c.body));
+    copy_mesh_slot(c.body->meshes[MESH_SLOT_DRAWN], c.body->meshes[MESH_SLOT_REST]);
+    return entry;
 }
 
 // A test with the fixture caste's template built (textures to a recording sink) and one living

@@ -55,15 +55,8 @@ protected:
 
     // Appends a living fixture creature with its meshes built; returns its body.
     CreatureBody& add_creature(int32_t species) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
-        Creature& c = *entry->handle->creature;
-        c.body = std::make_unique<CreatureBody>();
-        make_fixture_living_body(*c.body, def_);
-        c.body->species = species;
-        rebuild_body_meshes(*c.body, resting_models(*c.body));
-        copy_mesh_slot(c.body->meshes[MESH_SLOT_DRAWN], c.body->meshes[MESH_SLOT_REST]);
+        auto entry = make_fixture_creature_entry(def_);
+        entry->handle->creature->body->species = species;
         creature_list.push_back(std::move(entry));
         return *creature_list.back()->handle->creature->body;
     }

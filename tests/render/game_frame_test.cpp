@@ -90,14 +90,8 @@ protected:
         close_test_gl_context();
         if (!open_test_gl_context(WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen GL context";
         def_.sense_centre_model = 1;
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
+        auto entry = make_fixture_creature_entry(def_);
         Creature& c = *entry->handle->creature;
-        c.body = std::make_unique<CreatureBody>();
-        make_fixture_living_body(*c.body, def_);
-        rebuild_body_meshes(*c.body, resting_models(*c.body));
-        copy_mesh_slot(c.body->meshes[MESH_SLOT_DRAWN], c.body->meshes[MESH_SLOT_REST]);
         // The sense centre stands at different heights in the two poses.
         c.body->meshes[MESH_SLOT_DRAWN].origins[1 * 3 + 2] = 6.5f;
         c.body->meshes[MESH_SLOT_REST].origins[1 * 3 + 2] = 4.25f;

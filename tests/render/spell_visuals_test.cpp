@@ -140,14 +140,7 @@ protected:
 
     // A fixture creature standing in its rest pose at tile (2, 3, 0), offset (10, 10, 0).
     CreatureEntry& add_creature(bool drawn) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
-        Creature& c = *entry->handle->creature;
-        c.body = std::make_unique<CreatureBody>();
-        make_fixture_living_body(*c.body, def_);
-        rebuild_body_meshes(*c.body, resting_models(*c.body));
-        copy_mesh_slot(c.body->meshes[MESH_SLOT_DRAWN], c.body->meshes[MESH_SLOT_REST]);
+        auto entry = make_fixture_creature_entry(def_);
         entry->world_tile_x = 2;
         entry->world_tile_y = 3;
         entry->offset_x = entry->offset_y = 10;

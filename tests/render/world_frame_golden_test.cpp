@@ -53,7 +53,7 @@ protected:
         if (!open_test_gl_context(WIDTH, HEIGHT)) GTEST_SKIP() << "no GL context";
         saved_.screen = {screen_width, screen_height, window_width, window_height};
         saved_.time = time_of_day;
-        saved_.flags = {fog, stars_planets_suns, creature_models, smooth_shading};
+        saved_.flags = {fog, stars_planets_suns, creature_models, smooth_shading, highlight_things};
         saved_.detail = {near_progressive_meshes, far_progressive_meshes, prog_level};
         saved_.player = player_index;
         saved_materials_ = material_list.size();
@@ -94,6 +94,7 @@ protected:
         stars_planets_suns = saved_.flags[1];
         creature_models = saved_.flags[2];
         smooth_shading = saved_.flags[3];
+        highlight_things = saved_.flags[4];
         near_progressive_meshes = saved_.detail[0];
         far_progressive_meshes = saved_.detail[1];
         prog_level = saved_.detail[2];
@@ -105,14 +106,7 @@ protected:
 
     // A fixture creature in its rest pose at tile (x, y, 0), offset (10, 10, 0).
     void add_creature(int32_t x, int32_t y) {
-        auto entry = std::make_unique<CreatureEntry>();
-        entry->handle = std::make_unique<CreatureHandle>();
-        entry->handle->creature = std::make_unique<Creature>();
-        Creature& c = *entry->handle->creature;
-        c.body = std::make_unique<CreatureBody>();
-        make_fixture_living_body(*c.body, def_);
-        rebuild_body_meshes(*c.body, resting_models(*c.body));
-        copy_mesh_slot(c.body->meshes[MESH_SLOT_DRAWN], c.body->meshes[MESH_SLOT_REST]);
+        auto entry = make_fixture_creature_entry(def_);
         entry->world_tile_x = x;
         entry->world_tile_y = y;
         entry->offset_x = entry->offset_y = 10;
@@ -282,6 +276,7 @@ std::string feedback_text(const std::vector<GLfloat>& buffer, GLint count) {
 TEST_F(WorldFrameGoldenTest, OneFixtureFrameDrawsItsPrimitivesInThePinnedOrder) {
     GameViewState view;
     view.wait_armed = 1;
+    highlight_things = 1;  // the rings and the item's diamond close the 3D pass
     compute_screen_layout(view);
     reset_test_gl_state(WIDTH, HEIGHT);
     random_state = 777;

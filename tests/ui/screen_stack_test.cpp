@@ -243,9 +243,19 @@ protected:
     void SetUp() override {
         ScreenStackTest::SetUp();
         if (!open_test_gl_context(640, 480)) GTEST_SKIP() << "no offscreen GL context";
+        saved_window_[0] = window_width;
+        saved_window_[1] = window_height;
+        window_width = 640;
+        window_height = 480;
         compute_screen_layout(*view);
         take_gl_error();
     }
+    void TearDown() override {
+        window_width = saved_window_[0];
+        window_height = saved_window_[1];
+        ScreenStackTest::TearDown();
+    }
+    int32_t saved_window_[2] = {0, 0};
     void fill_red() {
         glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -291,13 +301,19 @@ TEST_F(ScreenDrawTest, ThePromptBoxIsDrawnOverTheFrontScreen) {
     ScreenEntry status{nullptr, SCREEN_STATUS};
     prompt_state = PROMPT_REALLY_QUIT;
     fill_red();
+    // The world view's last frame left the viewport on its 3D view in the corner.
+    set_view_viewport();
     draw_top_screen(status);
     EXPECT_EQ(take_gl_error(), 0u);
+    glViewport(0, 0, 640, 480);
     TestPixels pixels = read_test_pixels();
-    // The white outline at the box's left edge, the black inside, the cleared frame outside.
-    int outline = 0;
+    // The white outline at the box's left and right edges (the right one beyond the 3D view's
+    // width), the black inside, the cleared frame outside.
+    int outline = 0, right_outline = 0;
     for (int x = 198; x <= 202; ++x) outline = std::max<int>(outline, pixels.at_top_left(x, 240)[0]);
+    for (int x = 438; x <= 442; ++x) right_outline = std::max<int>(right_outline, pixels.at_top_left(x, 240)[0]);
     EXPECT_GT(outline, 200);
+    EXPECT_GT(right_outline, 200);
     EXPECT_EQ(pixels.at_top_left(210, 160)[0], 0);
     EXPECT_EQ(pixels.at_top_left(100, 100)[0], 0);
 }
